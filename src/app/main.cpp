@@ -1,0 +1,12 @@
+// main.cpp - the program: the Qt host, then WinMain.
+#include "app/app.h"
+#include "platform/host.h"
+#include "platform/qt/qt_host.h"
+
+int main(int argc, char** argv) {
+    QtHost host(argc, argv);
+    PlatformSetHost(&host);
+    KernelSetDataFolder(KernelDefaultDataFolder());
+    char noCommandLine[] = "";
+    return WinMain(1, 0, noCommandLine, SW_SHOWNORMAL);
+}

@@ -1,0 +1,86 @@
+// winmain.cpp - start-up, the splash and the message loop.
+#include "app/app.h"
+#include "app/globals.h"
+#include "draw/button.h"
+#include "draw/kit.h"
+#include "game/game.h"
+#include "users/records.h"
+
+int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR, int nCmdShow) {
+    if (!hPrevInst) {
+        WNDCLASS wc{};
+        wc.style = CS_HREDRAW | CS_VREDRAW;  // every change of size repaints everything
+        wc.lpfnWndProc = WNDPROC;
+        wc.cbClsExtra = 0;
+        wc.cbWndExtra = 0;
+        wc.hInstance = hInstance;
+        wc.hIcon = LoadIcon(hInstance, "buico");
+        wc.hCursor = LoadCursor(0, IDC_ARROW);
+        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+        wc.lpszMenuName = szProgName;
+        wc.lpszClassName = szProgName;
+        RegisterClass(&wc);
+    }
+    xsiz = axsiz = int16_t(GetSystemMetrics(SM_CXSCREEN));
+    ysiz = aysiz = int16_t(GetSystemMetrics(SM_CYSCREEN));
+
+    const HWND hWnd = CreateWindow(szProgName, szProgName, WS_OVERLAPPEDWINDOW, 0, 0, xsiz,
+                                   ysiz, 0, 0, hInstance, nullptr);
+    if (!hWnd) return 1;  // no window system to show anything on
+    ShowWindow(hWnd, nCmdShow);
+
+    if (jonce == 1) {
+        ShowSplash(hWnd);
+        GetUserInfo();
+        jonce = 0;
+    }
+    return RunMessageLoop(hWnd);
+}
+
+void ShowSplash(HWND hWnd) {
+    const HDC hDC = GetDC(hWnd);
+    const int ro1 = (ysiz - 225) / 2, ro2 = ro1 + 225;
+    const int co1 = (xsiz - 350) / 2, co2 = co1 + 350;
+
+    MouseButton(hWnd, hDC, co1, ro1, co2, ro2, 7, 8, 5, 0, 0, 0, "title");
+    // A blank picture name matches nothing: the black face stays plain.
+    MouseButton(hWnd, hDC, co2 - 120, ro1 + 30, co2 - 20, ro2 - 60, 1, 8, 5, 0, 0, 0, " ");
+
+    SetTextColor(hDC, RGB(0, 0, 0));
+    SetBkMode(hDC, TRANSPARENT);
+    SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
+    TextOut(hDC, co1 + 120, ro2 - 40, "A Bilingual Typing Tutor", 24);
+
+    const HBITMAP hBit = LoadBitmap(GetWindowWord(hWnd, GWW_HINSTANCE), "titlecap");
+    const HDC hMem = CreateCompatibleDC(hDC);
+    SelectObject(hMem, hBit);
+
+    // The strip rises out of a fixed slot: its bottom stays at ro1 + 156.
+    int height = 10;
+    for (int rou = ro2 - 80; rou >= ro1 + 35; --rou) {
+        ++height;
+        BitBlt(hDC, co2 - 110, rou, 80, height, hMem, 0, 0, SRCCOPY);
+        StopThat(0.05f);
+    }
+    StopThat(4.0f);
+
+    DeleteDC(hMem);
+    DeleteObject(hBit);
+    RangeErase(hDC, co1 - 5, ro1 - 5, co2 + 5, ro2 + 5, 10);
+    ReleaseDC(hWnd, hDC);
+}
+
+int RunMessageLoop(HWND hWnd) {
+    MSG msg;
+    for (;;) {
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) return int(msg.wParam);
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        } else if (startgame == 1) {
+            GameFunc(hWnd, xsiz, ysiz);
+        } else {
+            WaitMessage();  // nothing to do: sleep until the next event instead of spinning
+        }
+    }
+}

@@ -1,0 +1,10 @@
+// button.h - picture buttons and the toolbar groups built from them.
+#pragma once
+
+#include "platform/win.h"
+
+// One raised (pres 0), sunken (pres 1) or shadowless raised (other) 3-D button whose face
+// spans (col1, row1)-(col2, row2) inclusive, showing the picture fig 2 pixels inside the
+// face. Also the picture frame of the splash and the game title.
+void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int focolo,
+                 int bacolo, int dip, int mx, int my, int pres, const char* fig);

@@ -1,0 +1,29 @@
+// kit.h - palette, fonts, erasing, delays and random numbers: what every drawing routine
+// leans on.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win.h"
+
+// Makes palette colour colo (1..16) current in acolo, bcolo, ccolo; other values keep the
+// colour that was current.
+void ColorMaker(int colo);
+// The current colour (acolo, bcolo, ccolo) as a colour value.
+COLORREF CurrentColor();
+// The one kind of font the system makes: cell height siz, variable pitch, face fname.
+HFONT FontMaker(int siz, int wid, const char* fname);
+// Fills (c1, r1)-(c2, r2), right and bottom edges excluded, in palette colour colo.
+void RangeErase(HDC hDC, int c1, int r1, int c2, int r2, int colo);
+// Returns when more than secu seconds have passed, in whole ticks of 1/18.2 s; no message
+// is handled meanwhile.
+void StopThat(float secu);
+// Tick boundaries StopThat(secu) waits for.
+int32_t StopThatTicks(float secu);
+
+// One shared generator: 0 .. __num - 1.
+int random(int __num);
+// Reseeds the generator from the calendar clock.
+void randomize();
+// Sets the generator's state (randomize uses the calendar time).
+void RandomSeed(uint32_t seed);

@@ -1,0 +1,48 @@
+// surface.cpp - pixel buffers and the dirty rectangle of the window's framebuffer.
+#include <algorithm>
+
+#include "platform/gdi/gdi_private.h"
+
+uint32_t PixelOf(COLORREF c) {
+    return 0xFF000000u | uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 |
+           uint32_t(GetBValue(c));
+}
+
+COLORREF ColorOfPixel(uint32_t p) { return RGB(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)); }
+
+void Surface::resize(int w, int h) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    if (w == width && h == height) return;
+    std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFFFFFFFFu);
+    const int cw = std::min(w, width), ch = std::min(h, height);
+    for (int y = 0; y < ch; ++y)
+        std::copy_n(px.begin() + ptrdiff_t(y) * width, cw, next.begin() + ptrdiff_t(y) * w);
+    px.swap(next);
+    width = w;
+    height = h;
+    dirty = RECT{0, 0, 0, 0};
+}
+
+void Surface::markDirty(int l, int t, int r, int b) {
+    if (!tracked) return;
+    l = std::max(l, 0);
+    t = std::max(t, 0);
+    r = std::min(r, width);
+    b = std::min(b, height);
+    if (l >= r || t >= b) return;
+    if (dirty.left >= dirty.right || dirty.top >= dirty.bottom) {
+        dirty = RECT{l, t, r, b};
+        return;
+    }
+    dirty.left = std::min(dirty.left, l);
+    dirty.top = std::min(dirty.top, t);
+    dirty.right = std::max(dirty.right, r);
+    dirty.bottom = std::max(dirty.bottom, b);
+}
+
+QImage Surface::image() {
+    if (width == 0 || height == 0) return QImage();
+    return QImage(reinterpret_cast<uchar*>(px.data()), width, height, width * 4,
+                  QImage::Format_RGB32);
+}

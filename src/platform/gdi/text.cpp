@@ -1,0 +1,155 @@
+// text.cpp - fonts and text: CreateFont's face lookup, TextOut, measuring.
+//
+// Text is single-byte: each byte is the character of the same code (Latin-1), and which glyph
+// it shows is the face's alone (the Devanagari face puts its glyphs on the ASCII codes).
+// Glyphs go through Qt's font machinery; everything else about text follows the raster's
+// rules: the cell's top-left at (x, y), the cell painted only in OPAQUE mode.
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "platform/gdi/gdi_private.h"
+
+namespace {
+
+struct FontKey {
+    QString face;
+    int height, weight;
+    bool italic, underline, strike;
+    int family;
+    bool operator==(const FontKey& o) const {
+        return std::tie(face, height, weight, italic, underline, strike, family) ==
+               std::tie(o.face, o.height, o.weight, o.italic, o.underline, o.strike, o.family);
+    }
+};
+size_t qHash(const FontKey& k, size_t seed = 0) {
+    return ::qHash(k.face, seed) ^ size_t(k.height * 131 + k.weight * 7 + k.italic + 2 * k.underline + 4 * k.strike + 8 * k.family);
+}
+
+QFont baseFont(const FontKey& k) {
+    QFont f;
+    if (!k.face.isEmpty()) f.setFamily(k.face);
+    switch (k.family & 0xF0) {
+    case 0x10: f.setStyleHint(QFont::Serif); break;       // roman
+    case 0x30: f.setStyleHint(QFont::Monospace); break;   // modern
+    default: f.setStyleHint(QFont::SansSerif); break;     // swiss and don't-care
+    }
+    f.setWeight(QFont::Weight(std::clamp(k.weight == 0 ? FW_NORMAL : k.weight, 100, 900)));
+    f.setItalic(k.italic);
+    f.setUnderline(k.underline);
+    f.setStrikeOut(k.strike);
+    f.setKerning(false);  // a text measured piece by piece must match the text drawn whole
+    QFont::StyleStrategy strategy = QFont::PreferNoShaping;
+    // The Devanagari face must never borrow glyphs from another face.
+    if (k.face.compare(QStringLiteral("Nirvel"), Qt::CaseInsensitive) == 0)
+        strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
+    f.setStyleStrategy(strategy);
+    return f;
+}
+
+int cellOf(const QFont& f) {
+    QFontMetrics m(f);
+    return m.ascent() + m.descent();
+}
+
+}  // namespace
+
+std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf) {
+    static QHash<FontKey, std::shared_ptr<const FontData>> cache;
+    char face[LF_FACESIZE + 1] = {};
+    std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+    const FontKey key{QString::fromLatin1(face).trimmed(), lf.lfHeight, lf.lfWeight,
+                      lf.lfItalic != 0, lf.lfUnderline != 0, lf.lfStrikeOut != 0,
+                      lf.lfPitchAndFamily};
+    if (auto it = cache.find(key); it != cache.end()) return *it;
+
+    QFont f = baseFont(key);
+    if (lf.lfHeight < 0) {
+        f.setPixelSize(std::max(1, -lf.lfHeight));  // negative: the em height
+    } else {
+        // Positive: the cell height. Scale from a first measurement, then take the nearest.
+        const int want = lf.lfHeight == 0 ? 16 : std::min(lf.lfHeight, 2000);
+        f.setPixelSize(want);
+        const int guess = std::max(1, int(std::lround(double(want) * want / std::max(1, cellOf(f)))));
+        int best = guess, bestErr = 1 << 30;
+        for (int ps = std::max(1, guess - 2); ps <= guess + 2; ++ps) {
+            f.setPixelSize(ps);
+            const int c = cellOf(f);
+            const int err = c <= want ? want - c : 2 * (c - want);  // prefer not to exceed
+            if (err < bestErr) bestErr = err, best = ps;
+        }
+        f.setPixelSize(best);
+    }
+    auto data = std::make_shared<FontData>();
+    data->font = f;
+    data->metrics = QFontMetrics(f);
+    data->lf = lf;
+    const QFontMetrics& m = data->metrics;
+    TEXTMETRIC& tm = data->tm;
+    tm.tmAscent = m.ascent();
+    tm.tmDescent = m.descent();
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmInternalLeading = std::max(0, tm.tmHeight - f.pixelSize());
+    tm.tmExternalLeading = std::max(0, m.leading());
+    tm.tmAveCharWidth = m.averageCharWidth();
+    tm.tmMaxCharWidth = m.maxWidth();
+    tm.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+    cache.insert(key, data);
+    return data;
+}
+
+const FontData& GdiFontOf(const DC& dc) {
+    const GdiObject* o = GdiLookup(dc.font, ObjType::Font);
+    if (!o) o = GdiLookup(GdiStock(SYSTEM_FONT), ObjType::Font);
+    return *o->font;
+}
+
+QString GdiBytesToText(LPCSTR text, int count) {
+    if (!text || count <= 0) return QString();
+    return QString::fromLatin1(text, count);
+}
+
+BOOL TextOut(HDC h, int x, int y, LPCSTR text, int count) {
+    DC* dc = GdiDC(h);
+    if (!dc) return FALSE;
+    if (!text || count <= 0 || !dc->target) return TRUE;
+    const FontData& fd = GdiFontOf(*dc);
+    const QString s = GdiBytesToText(text, count);
+    const int advance = fd.metrics.horizontalAdvance(s);
+    if (dc->bkMode == OPAQUE) GdiFill(*dc, x, y, x + advance, y + fd.tm.tmHeight, PixelOf(dc->bkColor));
+
+    const RECT c = GdiEffectiveClip(*dc);
+    if (c.left >= c.right || c.top >= c.bottom) return TRUE;
+    QImage img = dc->target->image();
+    {
+        QPainter p(&img);
+        p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+        p.setFont(fd.font);
+        p.setPen(QColor(GetRValue(dc->textColor), GetGValue(dc->textColor), GetBValue(dc->textColor)));
+        p.drawText(QPoint(x, y + fd.tm.tmAscent), s);
+    }
+    // Glyphs may reach outside the cell (marks, overhangs): count their box as drawn.
+    const QRect ink = fd.metrics.boundingRect(s).translated(x, y + fd.tm.tmAscent);
+    dc->target->markDirty(std::min(x, ink.left()) - 1, std::min(y, ink.top()) - 1,
+                          std::max(x + advance, ink.right() + 1) + 1,
+                          std::max(y + fd.tm.tmHeight, ink.bottom() + 1) + 1);
+    return TRUE;
+}
+
+DWORD GetTextExtent(HDC h, LPCSTR text, int count) {
+    DC* dc = GdiDC(h);
+    if (!dc) return 0;
+    const FontData& fd = GdiFontOf(*dc);
+    const int w = count > 0 && text ? fd.metrics.horizontalAdvance(GdiBytesToText(text, count)) : 0;
+    return DWORD(MAKELONG(w, fd.tm.tmHeight));
+}
+
+BOOL GetTextMetrics(HDC h, TEXTMETRIC* tm) {
+    DC* dc = GdiDC(h);
+    if (!dc || !tm) return FALSE;
+    *tm = GdiFontOf(*dc).tm;
+    return TRUE;
+}

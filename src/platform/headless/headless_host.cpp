@@ -1,0 +1,67 @@
+// headless_host.cpp - see headless_host.h.
+#include "platform/headless/headless_host.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/gdi/gdi_private.h"
+
+namespace {
+
+// Glyphs need a Qt application even without a display.
+void ensureGuiApp() {
+    if (QCoreApplication::instance()) return;
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "kelvaran-tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(int w, int h) : screenW(w), screenH(h) { ensureGuiApp(); }
+
+HeadlessHost::~HeadlessHost() = default;
+
+void HeadlessHost::createWindow(const char* t, int, int, int width, int height, const char* i,
+                                int* cw, int* ch) {
+    title = t ? t : "";
+    icon = i ? i : "";
+    windowAlive = true;
+    *cw = std::max(width, 0);
+    *ch = std::max(height - kNonClientHeight, 0);
+}
+
+void HeadlessHost::showWindow() {
+    if (clientW >= 0 && clientH >= 0) PlatformResize(clientW, clientH);
+}
+
+void HeadlessHost::present(const Surface&, const RECT& rc) {
+    ++presents;
+    lastPresent = rc;
+}
+
+void HeadlessHost::pump(bool wait) {
+    if (onPump) onPump();
+    if (wait) {
+        ++idleCalls;
+        if (onIdle) onIdle();
+        else PostQuitMessage(0);  // nothing would ever arrive: end the loop instead of hanging
+    }
+}
+
+void HeadlessHost::sleepUntilMicros(int64_t t) {
+    ++waits;
+    if (t > now) {
+        slept += t - now;
+        now = t;
+    }
+}
+
+int HeadlessHost::messageBox(const char* text, const char* caption, unsigned type) {
+    boxes.push_back(Box{text, caption, type});
+    return IDOK;
+}

@@ -1,0 +1,58 @@
+// headless_host.h - the host for tests: no display, a fixed screen, a virtual clock.
+//
+// Waits advance the clock at once, so a ten-second splash costs no time. Message boxes and
+// beeps are recorded; a blocking wait with nothing to do calls onIdle (a test uses it to
+// post the next input, or the quit message).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+
+class HeadlessHost : public Host {
+public:
+    // Client area = screen less the caption and menu bar (39 pixels, as the original system).
+    static constexpr int kNonClientHeight = 39;
+
+    explicit HeadlessHost(int screenWidth = 640, int screenHeight = 480);
+    ~HeadlessHost() override;
+
+    int screenWidth() override { return screenW; }
+    int screenHeight() override { return screenH; }
+    void createWindow(const char* title, int x, int y, int width, int height,
+                      const char* iconName, int* clientWidth, int* clientHeight) override;
+    void showWindow() override;
+    void destroyWindow() override { windowAlive = false; }
+    void present(const Surface& fb, const RECT& rc) override;
+    void pump(bool wait) override;
+
+    int64_t nowMicros() override { return now; }
+    void sleepUntilMicros(int64_t t) override;
+    int64_t calendarSeconds() override { return calendar + now / 1'000'000; }
+
+    int messageBox(const char* text, const char* caption, unsigned type) override;
+    void beep(unsigned type) override { beeps.push_back(type); }
+
+    // What a test sets or reads.
+    int screenW, screenH;
+    int clientW = -1, clientH = -1;  // if set, the client size the window gets when shown
+    int64_t now = 0;                 // virtual clock, microseconds
+    int64_t calendar = 1'766'361'600;  // calendar seconds at now == 0
+    int64_t slept = 0;               // virtual microseconds spent in waits
+    int waits = 0;                   // number of waits
+    bool windowAlive = false;
+    std::string title, icon;
+    int presents = 0;
+    RECT lastPresent{0, 0, 0, 0};
+    std::vector<unsigned> beeps;
+    struct Box {
+        std::string text, caption;
+        unsigned type;
+    };
+    std::vector<Box> boxes;
+    std::function<void()> onIdle;   // called when the program would block
+    std::function<void()> onPump;   // called on every pump (input scripts)
+    int idleCalls = 0;
+};

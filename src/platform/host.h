@@ -1,0 +1,93 @@
+// host.h - the narrow interface between the platform layer and a windowing system.
+//
+// The layer keeps the state (window, framebuffer, queue, menus, dialogs); a host only shows
+// it and feeds input back through the Platform* calls at the bottom. Two hosts exist: the Qt
+// host (a real window) and the headless host (tests: fixed screen, virtual clock, scripts).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+
+struct Surface;
+struct MenuItem;
+struct DialogRun;
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Screen and window
+    virtual int screenWidth() = 0;
+    virtual int screenHeight() = 0;
+    // Makes the top-level window; returns the client size it will start with.
+    virtual void createWindow(const char* title, int x, int y, int width, int height,
+                              const char* iconName, int* clientWidth, int* clientHeight) = 0;
+    virtual void showWindow() = 0;  // reports the real client size through PlatformResize
+    virtual void destroyWindow() = 0;
+    // Shows rc of the framebuffer on screen before returning.
+    virtual void present(const Surface& fb, const RECT& rc) = 0;
+    // Moves host events into the layer; with wait, blocks until at least one arrived.
+    virtual void pump(bool wait) = 0;
+
+    // Menu bar: rebuilt from the model when it is set, and told when an item changes.
+    virtual void setMenu(const std::vector<MenuItem>* menu) { (void)menu; }
+    virtual void menuItemChanged(const MenuItem& item) { (void)item; }
+
+    // Clock
+    virtual int64_t nowMicros() = 0;  // monotonic, since the host started
+    virtual void sleepUntilMicros(int64_t t) = 0;
+    virtual int64_t calendarSeconds() = 0;
+
+    // Boxes, sound, dialogs, help
+    virtual int messageBox(const char* text, const char* caption, unsigned type) = 0;
+    virtual void beep(unsigned type) = 0;
+    // Runs a modal dialog until EndDialog; the layer drives the dialog procedure.
+    virtual void runDialog(DialogRun& run) { (void)run; }
+    // Returns true and fills face when the user picks a font.
+    virtual bool chooseFont(std::string& face) { (void)face; return false; }
+    virtual bool showHelp(const std::string& path) { (void)path; return false; }
+    virtual void closeHelp() {}
+};
+
+// The host in use; set once at start (the program's main, or a test fixture).
+void PlatformSetHost(Host* host);
+Host* PlatformHost();
+
+// Input from the host, in client coordinates.
+void PlatformResize(int clientWidth, int clientHeight);
+void PlatformKey(bool down, WPARAM vk, int chr);  // chr: single-byte character or -1
+void PlatformMouse(UINT message, int x, int y);
+void PlatformClose();
+void PlatformExpose(const RECT& rc);
+void PlatformMenuCommand(UINT id);
+void PlatformMenuSelect(UINT id);  // 0 when the menu closes or a popup is highlighted
+
+// Shows whatever was drawn on the window since it was last presented.
+void PlatformPresentPending();
+
+// Forgets every window, message and object, so that a test starts clean.
+void PlatformReset();
+
+// Where bare file names are looked up after the working directory (lessons, help).
+void KernelSetDataFolder(const std::string& folder);
+const std::string& KernelDataFolder();
+
+// A test can make any file operation fail: the hook sees the operation's name
+// ("open", "read", "write", "seek", "close") and returns true to fail it.
+using FileFaultHook = bool (*)(const char* operation);
+void KernelSetFaultHook(FileFaultHook hook);
+
+// Live objects made by CreatePen/CreateSolidBrush/CreateFont/bitmaps (stock ones excluded).
+int GdiLiveObjects();
+int GdiLiveDCs();
+// Registers a font file bundled in the program for this process only.
+void GdiRegisterFont(const char* resourcePath);
+
+// Registers every font bundled under :/fonts for this process (hosts call it at start).
+void GdiRegisterBundledFonts();
+// The data folder beside the program: <dir>/lessons in a build tree, else
+// <dir>/../share/kelvaran/lessons when installed.
+std::string KernelDefaultDataFolder();

@@ -1,0 +1,205 @@
+// file.cpp - bare-name files.
+//
+// Names carry no directory and are matched without regard to letter case. Reading looks in
+// the working directory, then in the data folder (the installed lessons and help). Writing
+// goes to the working directory, and a file opened with OF_CREATE is written beside the old
+// one and put in its place only when it is closed intact, so a failed save never leaves a
+// half-written file where the good one was.
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/win.h"
+
+namespace {
+
+struct OpenRec {
+    bool open = false;
+    int fd = -1;
+    bool replacing = false;  // OF_CREATE: fd is a temporary file beside finalPath
+    bool failed = false;     // a write failed: the old file stays
+    std::string finalPath, tempPath;
+};
+
+std::vector<OpenRec> files;
+std::string dataFolder;
+FileFaultHook faultHook = nullptr;
+constexpr HFILE kFirstFile = 3;
+
+bool fault(const char* op) { return faultHook && faultHook(op); }
+
+bool bareName(const char* name) {
+    if (!name || !*name) return false;
+    const std::string n(name);
+    if (n.size() > 127 || n == "." || n == "..") return false;
+    return n.find('/') == std::string::npos && n.find('\\') == std::string::npos;
+}
+
+// The entry of dir that matches name without regard to case, as a path; empty if none.
+std::string findIn(const std::string& dir, const char* name) {
+    const std::string exact = dir.empty() ? std::string(name) : dir + "/" + name;
+    struct stat st{};
+    if (::stat(exact.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return exact;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return {};
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (strcasecmp(e->d_name, name) != 0) continue;
+        const std::string p = dir.empty() ? std::string(e->d_name) : dir + "/" + e->d_name;
+        if (::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+            found = p;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+HFILE adopt(OpenRec rec) {
+    rec.open = true;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!files[i].open) {
+            files[i] = rec;
+            return HFILE(kFirstFile + i);
+        }
+    files.push_back(rec);
+    return HFILE(kFirstFile + files.size() - 1);
+}
+
+OpenRec* rec(HFILE h) {
+    if (h < kFirstFile || size_t(h - kFirstFile) >= files.size()) return nullptr;
+    OpenRec& r = files[size_t(h - kFirstFile)];
+    return r.open ? &r : nullptr;
+}
+
+HFILE fail(OFSTRUCT* of, int err) {
+    if (of) of->nErrCode = WORD(err);
+    return HFILE_ERROR;
+}
+
+}  // namespace
+
+void KernelSetDataFolder(const std::string& folder) { dataFolder = folder; }
+const std::string& KernelDataFolder() { return dataFolder; }
+void KernelSetFaultHook(FileFaultHook hook) { faultHook = hook; }
+
+HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
+    if (of) {
+        *of = OFSTRUCT{};
+        of->cBytes = sizeof(OFSTRUCT);
+    }
+    if (!bareName(name)) return fail(of, 3);  // path not allowed
+    if (fault("open")) return fail(of, 5);
+
+    if (style & OF_CREATE) {
+        std::string target = findIn("", name);
+        if (target.empty()) target = name;
+        std::string temp = "." + target + ".XXXXXX";
+        std::vector<char> buf(temp.begin(), temp.end());
+        buf.push_back(0);
+        const int fd = ::mkstemp(buf.data());
+        if (fd < 0) return fail(of, errno);
+        ::fchmod(fd, 0644);
+        OpenRec r;
+        r.fd = fd;
+        r.replacing = true;
+        r.finalPath = target;
+        r.tempPath = buf.data();
+        if (of) std::snprintf(of->szPathName, sizeof of->szPathName, "%s", target.c_str());
+        return adopt(r);
+    }
+
+    std::string path = findIn("", name);
+    if (path.empty() && !dataFolder.empty()) path = findIn(dataFolder, name);
+    if (path.empty()) return fail(of, 2);  // not found
+    if (of) std::snprintf(of->szPathName, sizeof of->szPathName, "%s", path.c_str());
+    const int mode = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
+    const int fd = ::open(path.c_str(), mode | O_CLOEXEC);
+    if (fd < 0) return fail(of, errno);
+    if (style & OF_EXIST) {
+        ::close(fd);
+        return 1;
+    }
+    OpenRec r;
+    r.fd = fd;
+    return adopt(r);
+}
+
+int _lread(HFILE h, void* buffer, UINT count) {
+    OpenRec* r = rec(h);
+    if (!r || !buffer || fault("read")) return -1;
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(r->fd, static_cast<char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        done += size_t(n);
+    }
+    return int(done);
+}
+
+int _lwrite(HFILE h, const void* buffer, UINT count) {
+    OpenRec* r = rec(h);
+    if (!r || !buffer) return -1;
+    if (fault("write")) {
+        r->failed = true;
+        return -1;
+    }
+    size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(r->fd, static_cast<const char*>(buffer) + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            r->failed = true;
+            return done ? int(done) : -1;
+        }
+        done += size_t(n);
+    }
+    return int(done);
+}
+
+LONG _llseek(HFILE h, LONG offset, int origin) {
+    OpenRec* r = rec(h);
+    if (!r || origin < 0 || origin > 2 || fault("seek")) return -1;
+    const off_t pos = ::lseek(r->fd, off_t(offset), origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : SEEK_END);
+    if (pos < 0 || pos > 0x7FFFFFFF) return -1;
+    return LONG(pos);
+}
+
+HFILE _lclose(HFILE h) {
+    OpenRec* r = rec(h);
+    if (!r) return HFILE_ERROR;
+    bool ok = true;
+    if (r->replacing) {
+        ok = !r->failed && !fault("close") && ::fsync(r->fd) == 0;
+        ok = ::close(r->fd) == 0 && ok;
+        if (ok) ok = ::rename(r->tempPath.c_str(), r->finalPath.c_str()) == 0;
+        if (!ok) ::unlink(r->tempPath.c_str());
+    } else {
+        ok = ::close(r->fd) == 0;
+    }
+    *r = OpenRec{};
+    return ok ? 0 : HFILE_ERROR;
+}
+
+std::string KernelDefaultDataFolder() {
+    char buf[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    buf[n] = 0;
+    std::string dir(buf);
+    dir.erase(dir.rfind('/'));
+    struct stat st{};
+    const std::string beside = dir + "/lessons";
+    if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
+    return dir + "/../share/kelvaran/lessons";
+}

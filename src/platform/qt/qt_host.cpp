@@ -1,0 +1,273 @@
+// qt_host.cpp - see qt_host.h.
+//
+// The program runs its own loop: pump() is processEvents, never exec(). The canvas paints
+// straight from the layer's framebuffer; present() repaints the changed rectangle at once,
+// so drawing made outside painting (a pressed key, the splash strip) is seen while the
+// program waits.
+#include "platform/qt/qt_host.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include "platform/gdi/gdi_private.h"
+#include "platform/user/user_private.h"
+
+namespace {
+
+WPARAM virtualKey(int key) {
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) return WPARAM('0' + key - Qt::Key_0);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return WPARAM('A' + key - Qt::Key_A);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return WPARAM(VK_F1 + key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Return: case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Shift: return VK_SHIFT;
+    case Qt::Key_Control: return VK_CONTROL;
+    case Qt::Key_Alt: return VK_MENU;
+    case Qt::Key_CapsLock: return VK_CAPITAL;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Delete: return VK_DELETE;
+    // The punctuation keys, by the character they carry unshifted or shifted.
+    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
+    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
+    case Qt::Key_Comma: case Qt::Key_Less: return 188;
+    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
+    case Qt::Key_Period: case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash: case Qt::Key_Question: return 191;
+    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
+    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
+    case Qt::Key_Exclam: return '1';
+    case Qt::Key_At: return '2';
+    case Qt::Key_NumberSign: return '3';
+    case Qt::Key_Dollar: return '4';
+    case Qt::Key_Percent: return '5';
+    case Qt::Key_AsciiCircum: return '6';
+    case Qt::Key_Ampersand: return '7';
+    case Qt::Key_Asterisk: return '8';
+    case Qt::Key_ParenLeft: return '9';
+    case Qt::Key_ParenRight: return '0';
+    default: return 0;
+    }
+}
+
+// The single-byte character a key gives, or -1.
+int characterOf(const QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    default: break;
+    }
+    const QString t = e->text();
+    if (t.size() != 1) return -1;
+    const char16_t u = t.at(0).unicode();
+    if (u == 0 || u > 0xFF) return -1;  // outside the single-byte range: no character
+    return int(u);
+}
+
+class Canvas : public QWidget {
+public:
+    Canvas() {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPainter p(this);
+        Window* w = UserMainWindow();
+        if (!w || w->framebuffer.width == 0) {
+            p.fillRect(e->rect(), Qt::white);
+            return;
+        }
+        const QImage img = w->framebuffer.image();
+        const QRect r = e->rect();
+        p.drawImage(r.topLeft(), img, r);
+        const QRect outside = QRegion(r).subtracted(QRegion(img.rect())).boundingRect();
+        if (!outside.isEmpty()) p.fillRect(outside, Qt::white);
+    }
+    void resizeEvent(QResizeEvent*) override { PlatformResize(width(), height()); }
+    void keyPressEvent(QKeyEvent* e) override {
+        PlatformKey(true, virtualKey(e->key()), characterOf(e));
+    }
+    void keyReleaseEvent(QKeyEvent* e) override {
+        if (e->isAutoRepeat()) return;  // repeats arrive as extra key-downs only
+        PlatformKey(false, virtualKey(e->key()), -1);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        PlatformMouse(WM_MOUSEMOVE, e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mousePressEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            PlatformMouse(WM_LBUTTONDOWN, e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        if (e->button() == Qt::LeftButton)
+            PlatformMouse(WM_LBUTTONUP, e->position().toPoint().x(), e->position().toPoint().y());
+    }
+    bool focusNextPrevChild(bool) override { return false; }  // Tab is a key to type
+};
+
+class MainWindow : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        // The program decides: the close request becomes WM_CLOSE.
+        e->ignore();
+        PlatformClose();
+    }
+};
+
+}  // namespace
+
+struct QtHost::Impl {
+    std::unique_ptr<QApplication> app;
+    MainWindow* window = nullptr;
+    Canvas* canvas = nullptr;
+    QElapsedTimer clock;
+    int wantW = 0, wantH = 0;
+};
+
+QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
+    d->clock.start();
+    d->app = std::make_unique<QApplication>(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvaran"));
+    GdiRegisterBundledFonts();
+}
+
+QtHost::~QtHost() {
+    delete d->window;
+    d->window = nullptr;
+}
+
+int QtHost::screenWidth() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 640;
+}
+
+int QtHost::screenHeight() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() : 480;
+}
+
+void QtHost::createWindow(const char* title, int x, int y, int width, int height,
+                          const char* iconName, int* cw, int* ch) {
+    d->window = new MainWindow;
+    d->canvas = new Canvas;
+    d->window->setCentralWidget(d->canvas);
+    d->window->setWindowTitle(QString::fromLatin1(title));
+    QIcon icon;
+    const QString base = QString::fromLatin1(iconName).toLower();
+    for (const QString& suffix : {QString(), QStringLiteral("48"), QStringLiteral("64")}) {
+        const QString path = QStringLiteral(":/images/") + base + suffix + QStringLiteral(".png");
+        if (QFile::exists(path)) icon.addFile(path);
+    }
+    if (!icon.isNull()) d->window->setWindowIcon(icon);
+    d->window->menuBar();  // the bar is there from the start, filled by setMenu
+    d->wantW = width;
+    d->wantH = height;
+    d->window->move(x, y);
+    d->window->resize(width, height);
+    *cw = width;
+    *ch = std::max(0, height - d->window->menuBar()->sizeHint().height());
+}
+
+void QtHost::showWindow() {
+    if (!d->window) return;
+    d->window->show();
+    // Nothing shows until the window is exposed; give the window manager a moment.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 1000 && !(d->window->windowHandle() && d->window->windowHandle()->isExposed()))
+        d->app->processEvents(QEventLoop::AllEvents, 10);
+    // The frame as large as the screen: take the decorations off the client size.
+    const QRect frame = d->window->frameGeometry(), inner = d->window->geometry();
+    const int dw = frame.width() - inner.width(), dh = frame.height() - inner.height();
+    if (dw > 0 || dh > 0) d->window->resize(d->wantW - dw, d->wantH - dh);
+    d->app->processEvents();
+    d->window->activateWindow();
+    d->canvas->setFocus();
+    PlatformResize(d->canvas->width(), d->canvas->height());
+}
+
+void QtHost::destroyWindow() {
+    if (d->window) d->window->hide();
+}
+
+void QtHost::present(const Surface&, const RECT& rc) {
+    if (!d->canvas || !d->window->isVisible()) return;
+    d->canvas->repaint(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
+}
+
+void QtHost::pump(bool wait) {
+    d->app->processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    // This loop never returns to exec(): deleteLater() needs a nudge.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtHost::setMenu(const std::vector<MenuItem>*) {}
+void QtHost::menuItemChanged(const MenuItem&) {}
+
+int64_t QtHost::nowMicros() { return d->clock.nsecsElapsed() / 1000; }
+
+void QtHost::sleepUntilMicros(int64_t t) {
+    const int64_t now = nowMicros();
+    if (t > now) std::this_thread::sleep_for(std::chrono::microseconds(t - now));
+}
+
+int64_t QtHost::calendarSeconds() { return int64_t(std::time(nullptr)); }
+
+int QtHost::messageBox(const char* text, const char* caption, unsigned type) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (type & 0xF0) {
+    case MB_ICONHAND: icon = QMessageBox::Critical; break;
+    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
+    case MB_ICONEXCLAMATION: icon = QMessageBox::Warning; break;
+    case MB_ICONASTERISK: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), QMessageBox::Ok, d->window);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    if (d->window) {
+        d->window->activateWindow();
+        d->canvas->setFocus();
+    }
+    return IDOK;
+}
+
+void QtHost::beep(unsigned) { QApplication::beep(); }
+void QtHost::runDialog(DialogRun&) {}
+bool QtHost::chooseFont(std::string&) { return false; }
+bool QtHost::showHelp(const std::string&) { return false; }
+void QtHost::closeHelp() {}

@@ -1,0 +1,292 @@
+// window.cpp - window classes, the top-level window, painting and device contexts.
+//
+// The window's client area is a framebuffer. Drawing marks what changed; it is shown when a
+// DC is released, when painting ends and before every wait.
+#include <algorithm>
+#include <strings.h>
+
+#include "platform/user/user_private.h"
+
+namespace {
+
+std::vector<std::unique_ptr<WindowClass>> classes;
+std::vector<std::unique_ptr<Window>> windows;
+Host* host = nullptr;
+constexpr HWND kFirstWindow = 0x100;
+std::vector<std::string> iconNames;
+
+bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+RECT unite(const RECT& a, const RECT& b) {
+    if (emptyRect(a)) return b;
+    if (emptyRect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
+RECT clipToClient(const Window& w, const RECT& r) {
+    return RECT{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w.clientWidth),
+                std::min(r.bottom, w.clientHeight)};
+}
+
+}  // namespace
+
+void PlatformSetHost(Host* h) { host = h; }
+Host* PlatformHost() { return host; }
+
+Window* UserWindow(HWND h) {
+    if (h < kFirstWindow || h - kFirstWindow >= windows.size()) return nullptr;
+    Window* w = windows[h - kFirstWindow].get();
+    return w && w->alive ? w : nullptr;
+}
+
+Window* UserMainWindow() {
+    for (auto& w : windows)
+        if (w && w->alive) return w.get();
+    return nullptr;
+}
+
+void UserResetWindows() {
+    windows.clear();
+    classes.clear();
+}
+
+void PlatformReset() {
+    UserResetDialogs();
+    UserResetWindows();
+    UserResetQueue();
+    UserResetMenus();
+    GdiResetDCs();
+    GdiResetObjects();
+}
+
+BOOL RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return FALSE;
+    for (auto& c : classes)
+        if (strcasecmp(c->name.c_str(), wc->lpszClassName) == 0) return FALSE;
+    auto c = std::make_unique<WindowClass>();
+    c->wc = *wc;
+    c->name = wc->lpszClassName;
+    if (wc->lpszMenuName) c->menuName = wc->lpszMenuName;
+    c->wc.lpszClassName = c->name.c_str();
+    c->wc.lpszMenuName = c->menuName.c_str();
+    classes.push_back(std::move(c));
+    return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    if (!host) return 0;
+    if (index == SM_CXSCREEN) return host->screenWidth();
+    if (index == SM_CYSCREEN) return host->screenHeight();
+    return 0;
+}
+
+HICON LoadIcon(HINSTANCE, LPCSTR name) {
+    if (!name || reinterpret_cast<intptr_t>(name) < 0x10000) return 0;
+    iconNames.emplace_back(name);
+    return HICON(iconNames.size());
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? 1 : 0; }
+
+HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD, int x, int y, int width, int height,
+                  HWND, HMENU menu, HINSTANCE inst, void*) {
+    if (!host || !className) return 0;
+    const WindowClass* cls = nullptr;
+    for (auto& c : classes)
+        if (strcasecmp(c->name.c_str(), className) == 0) cls = c.get();
+    if (!cls) return 0;
+
+    auto w = std::make_unique<Window>();
+    w->handle = HWND(kFirstWindow + windows.size());
+    w->alive = true;
+    w->cls = cls;
+    w->proc = cls->wc.lpfnWndProc;
+    w->instance = inst;
+    w->title = title ? title : "";
+    w->menu = menu ? menu : UserLoadMenu(cls->menuName);
+    const char* icon = cls->wc.hIcon && cls->wc.hIcon <= iconNames.size()
+                           ? iconNames[cls->wc.hIcon - 1].c_str() : "";
+    int cw = 0, ch = 0;
+    host->createWindow(w->title.c_str(), x, y, width, height, icon, &cw, &ch);
+    w->framebuffer.tracked = true;
+    w->framebuffer.resize(cw, ch);
+    w->clientWidth = cw;
+    w->clientHeight = ch;
+    Window* raw = w.get();
+    windows.push_back(std::move(w));
+    const HWND h = raw->handle;
+
+    SendMessage(h, WM_CREATE, 0, 0);
+    if (!UserWindow(h)) return 0;
+    SendMessage(h, WM_SIZE, 0, MAKELONG(cw, ch));
+    InvalidateRect(h, nullptr, TRUE);
+    return h;
+}
+
+BOOL ShowWindow(HWND h, int) {
+    Window* w = UserWindow(h);
+    if (!w) return FALSE;
+    const bool was = w->visible;
+    w->visible = true;
+    if (host) host->showWindow();  // may resize: PlatformResize sends WM_SIZE at once
+    return was;
+}
+
+BOOL DestroyWindow(HWND h) {
+    Window* w = UserWindow(h);
+    if (!w) return FALSE;
+    SendMessage(h, WM_DESTROY, 0, 0);
+    w = UserWindow(h);
+    if (!w) return TRUE;
+    w->alive = false;
+    w->visible = false;
+    if (host) host->destroyWindow();
+    return TRUE;
+}
+
+WORD GetWindowWord(HWND h, int index) {
+    Window* w = UserWindow(h);
+    if (!w || index != GWW_HINSTANCE) return 0;
+    return WORD(w->instance);
+}
+
+BOOL GetClientRect(HWND h, RECT* rc) {
+    Window* w = UserWindow(h);
+    if (!w || !rc) return FALSE;
+    *rc = RECT{0, 0, w->clientWidth, w->clientHeight};
+    return TRUE;
+}
+
+LRESULT DefWindowProc(HWND h, UINT msg, WPARAM, LPARAM) {
+    switch (msg) {
+    case WM_CLOSE: DestroyWindow(h); return 0;
+    case WM_PAINT: {  // nobody painted: the area is valid all the same
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        EndPaint(h, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    default: return 0;
+    }
+}
+
+void PlatformResize(int cw, int ch) {
+    Window* w = UserMainWindow();
+    if (!w) return;
+    cw = std::max(cw, 0);
+    ch = std::max(ch, 0);
+    if (cw == w->clientWidth && ch == w->clientHeight) return;
+    w->framebuffer.resize(cw, ch);
+    w->clientWidth = cw;
+    w->clientHeight = ch;
+    // The window's DCs follow the new size.
+    struct Ctx { HWND h; int w, hgt; } ctx{w->handle, cw, ch};
+    GdiForEachDC([](DC& dc, void* p) {
+        auto* c = static_cast<Ctx*>(p);
+        if (!dc.memory && dc.window == c->h) {
+            dc.clip.right = std::min(dc.clip.right, c->w);
+            dc.clip.bottom = std::min(dc.clip.bottom, c->hgt);
+        }
+    }, &ctx);
+    // The class redraws the whole window after every change of size.
+    InvalidateRect(w->handle, nullptr, TRUE);
+    SendMessage(w->handle, WM_SIZE, 0, MAKELONG(cw, ch));
+}
+
+void InvalidateRect(HWND h, const RECT* rc, BOOL erase) {
+    Window* w = UserWindow(h);
+    if (!w) return;
+    const RECT r = clipToClient(*w, rc ? *rc : RECT{0, 0, w->clientWidth, w->clientHeight});
+    if (emptyRect(r)) return;
+    w->update = unite(w->update, r);
+    w->erase = w->erase || erase;
+}
+
+void ValidateRect(HWND h, const RECT* rc) {
+    Window* w = UserWindow(h);
+    if (!w) return;
+    // One rectangle cannot hold a hole: validating part of it validates nothing unless the
+    // part covers it.
+    if (!rc || (rc->left <= w->update.left && rc->top <= w->update.top &&
+                rc->right >= w->update.right && rc->bottom >= w->update.bottom)) {
+        w->update = RECT{0, 0, 0, 0};
+        w->erase = false;
+    }
+}
+
+bool UserHasUpdate(HWND* which) {
+    for (auto& w : windows)
+        if (w && w->alive && w->visible && !emptyRect(w->update)) {
+            *which = w->handle;
+            return true;
+        }
+    return false;
+}
+
+void UpdateWindow(HWND h) {
+    Window* w = UserWindow(h);
+    if (w && !emptyRect(w->update)) SendMessage(h, WM_PAINT, 0, 0);
+}
+
+HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
+    Window* w = UserWindow(h);
+    if (!w || !ps) return 0;
+    ps->rcPaint = w->update;
+    ps->fErase = w->erase;
+    ps->hdc = GdiCreateWindowDC(h, &w->framebuffer, w->update);
+    if (w->erase) {
+        DC* dc = GdiDC(ps->hdc);
+        const GdiObject* b = GdiLookup(w->cls->wc.hbrBackground, ObjType::Brush);
+        const COLORREF c = b && !b->null ? b->color : RGB(255, 255, 255);
+        GdiFill(*dc, w->update.left, w->update.top, w->update.right, w->update.bottom, PixelOf(c));
+    }
+    w->update = RECT{0, 0, 0, 0};
+    w->erase = false;
+    return ps->hdc;
+}
+
+void EndPaint(HWND, const PAINTSTRUCT* ps) {
+    if (ps) GdiFreeDC(ps->hdc);
+    PlatformPresentPending();
+}
+
+HDC GetDC(HWND h) {
+    Window* w = UserWindow(h);
+    if (!w) return 0;
+    return GdiCreateWindowDC(h, &w->framebuffer, RECT{0, 0, w->clientWidth, w->clientHeight});
+}
+
+int ReleaseDC(HWND, HDC hdc) {
+    DC* dc = GdiDC(hdc);
+    if (!dc || dc->memory) return 0;
+    GdiFreeDC(hdc);
+    PlatformPresentPending();
+    return 1;
+}
+
+void PlatformPresentPending() {
+    for (auto& w : windows) {
+        if (!w || !w->alive) continue;
+        Surface& fb = w->framebuffer;
+        if (emptyRect(fb.dirty)) continue;
+        const RECT r = fb.dirty;
+        fb.dirty = RECT{0, 0, 0, 0};
+        if (host && w->visible) host->present(fb, r);
+    }
+}
+
+void PlatformExpose(const RECT& rc) {
+    Window* w = UserMainWindow();
+    if (w && host && w->visible) host->present(w->framebuffer, clipToClient(*w, rc));
+}
+
+int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    PlatformPresentPending();
+    return host ? host->messageBox(text ? text : "", caption ? caption : "Error", type) : IDOK;
+}
+
+void MessageBeep(UINT type) {
+    if (host) host->beep(type);
+}
