@@ -1,0 +1,305 @@
+#!/usr/bin/python3
+"""Build the Nirvel display face from Noto Sans Devanagari and the key map.
+
+Each map entry is shaped with HarfBuzz (hb-shape) in the source font; the
+glyphs it yields, placed as HarfBuzz placed them, become the glyph of the
+entry's byte code. Signs are shaped after a carrier consonant that is then
+removed, so they keep the offset they get after a consonant. The result has
+no layout tables: a renderer only looks codes up in the cmap and advances.
+"""
+
+import argparse
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from fontTools import subset
+from fontTools.ttLib import TTFont, newTable
+from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
+from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent, ROUND_XY_TO_GRID
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import nirvel_keymap  # noqa: E402
+
+FAMILY = "Nirvel"
+STYLE = "Regular"
+PUA_BASE = 0xE000
+DOTTED_CIRCLE = "uni25CC"
+# The font's default language system gives the stacked conjuncts of the
+# typewriter keys; entries that want Nepali letter forms ask for them.
+HB_ARGS = ["--output-format=json", "--font-size=upem", "--script=deva",
+           "--language=und", "--direction=ltr"]
+
+
+class BuildError(Exception):
+    pass
+
+
+def _glyph_refs(entries):
+    """Glyph names asked for with <glyph:NAME>, in first-use order."""
+    names = []
+    for e in entries:
+        s = e.shape
+        while "<glyph:" in s:
+            start = s.index("<glyph:")
+            end = s.index(">", start)
+            name = s[start + 7:end]
+            if name not in names:
+                names.append(name)
+            s = s[end + 1:]
+    return names
+
+
+def _run_text(e, pua):
+    s = e.shape or e.text
+    for name, cp in pua.items():
+        s = s.replace(f"<glyph:{name}>", chr(cp))
+    if "<" in s and ">" in s:
+        raise BuildError(f"code {e.code}: unknown token in shape {s!r}")
+    return s
+
+
+def shape_runs(hb_shape, font_path, runs):
+    """Shape (text, options) runs; returns one glyph list per run.
+
+    Runs sharing their options go to one hb-shape call, one line each."""
+    out = [None] * len(runs)
+    by_options = {}
+    for i, (text, opts) in enumerate(runs):
+        by_options.setdefault(opts, []).append(i)
+    with tempfile.TemporaryDirectory() as tmp:
+        for opts, idx in sorted(by_options.items()):
+            path = os.path.join(tmp, "runs.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                for i in idx:
+                    f.write(runs[i][0] + "\n")
+            cmd = [hb_shape, *HB_ARGS, *opts.split(), f"--text-file={path}", font_path]
+            res = subprocess.run(cmd, capture_output=True, text=True, check=False)
+            if res.returncode != 0:
+                raise BuildError(f"hb-shape failed: {res.stderr.strip()}")
+            lines = [ln for ln in res.stdout.splitlines() if ln.strip()]
+            if len(lines) != len(idx):
+                raise BuildError(f"hb-shape gave {len(lines)} results for {len(idx)} runs")
+            for i, ln in zip(idx, lines):
+                out[i] = json.loads(ln)
+    return out
+
+
+def _is_empty(font, name):
+    g = font["glyf"][name]
+    return g.numberOfContours == 0
+
+
+def _find(seq, sub):
+    for i in range(len(seq) - len(sub) + 1):
+        if seq[i:i + len(sub)] == sub:
+            return i
+    return -1
+
+
+def placement(font, e, run, carrier):
+    """Glyphs of one entry as (name, dx, dy) relative to the pen, and its advance.
+
+    Absolute positions come from HarfBuzz's run; the carrier's glyphs are
+    taken out and the rest is measured from the carrier's far edge when it
+    follows the carrier (marks, spacing signs) or from the run's start when
+    it comes first (the short-i sign)."""
+    for g in run:
+        if g["g"] in (DOTTED_CIRCLE, ".notdef"):
+            raise BuildError(f"code {e.code} ({e.text}): shaping gave {g['g']}")
+    pos = []
+    x = 0
+    for g in run:
+        pos.append((g["g"], x + g["dx"], g["dy"], g["ax"]))
+        x += g["ax"]
+    names = [p[0] for p in pos]
+    keep = list(range(len(pos)))
+    origin = 0
+    if carrier:
+        at = _find(names, carrier)
+        if at < 0:
+            raise BuildError(f"code {e.code} ({e.text}): carrier {carrier} not found in {names}")
+        carrier_idx = range(at, at + len(carrier))
+        keep = [i for i in keep if i not in carrier_idx]
+        if keep and keep[0] > at:
+            origin = sum(pos[i][3] for i in carrier_idx)
+    # ZWJ and placeholder glyphs: empty and without advance
+    keep = [i for i in keep if not (pos[i][3] == 0 and _is_empty(font, pos[i][0]))]
+    if not keep:
+        raise BuildError(f"code {e.code} ({e.text}): nothing left after removing the carrier")
+    adx, ady = e.adjust
+    parts = [(pos[i][0], pos[i][1] - origin + adx, pos[i][2] + ady) for i in keep]
+    advance = 0 if e.kind == "mark" else sum(pos[i][3] for i in keep)
+    return parts, advance
+
+
+def _bounds(font, parts):
+    glyf = font["glyf"]
+    xs = []
+    for name, dx, _ in parts:
+        g = glyf[name]
+        if g.numberOfContours == 0:
+            continue
+        g.recalcBounds(glyf)
+        xs.append(g.xMin + dx)
+    return min(xs) if xs else 0
+
+
+def add_glyphs(font, entries, placements):
+    """Map each code to a glyph: an existing one when it fits as it is, else a new composite."""
+    glyf = font["glyf"]
+    hmtx = font["hmtx"]
+    order = list(font.getGlyphOrder())
+    cmap = {32: "space"}
+    for e in entries:
+        parts, advance = placements[e.code]
+        if len(parts) == 1 and parts[0][1:] == (0, 0) and hmtx[parts[0][0]][0] == advance:
+            cmap[e.code] = parts[0][0]
+            continue
+        name = f"nirvel.{e.code:03d}"
+        g = Glyph()
+        g.numberOfContours = -1
+        g.components = []
+        for comp, dx, dy in parts:
+            c = GlyphComponent()
+            c.glyphName = comp
+            c.x, c.y = dx, dy
+            c.flags = ROUND_XY_TO_GRID
+            g.components.append(c)
+        glyf.glyphs[name] = g
+        order.append(name)
+        font.setGlyphOrder(order)
+        glyf.glyphOrder = order
+        g.recalcBounds(glyf)
+        hmtx[name] = (advance, g.xMin)
+        cmap[e.code] = name
+    return cmap
+
+
+def write_cmap(font, cmap):
+    table = newTable("cmap")
+    table.tableVersion = 0
+    table.tables = []
+    for plat, enc, fmt in ((0, 3, 4), (1, 0, 6), (3, 1, 4)):
+        st = CmapSubtable.newSubtable(fmt)
+        st.platformID, st.platEncID, st.language = plat, enc, 0
+        st.cmap = dict(cmap)
+        table.tables.append(st)
+    font["cmap"] = table
+
+
+def rename(font, source_name):
+    name = font["name"]
+    copyright_ = source_name.getDebugName(0) or ""
+    version = source_name.getDebugName(5) or ""
+    version = version.split(";")[0]
+    values = {
+        0: f"{copyright_} Modified version: Devanagari glyphs placed on the byte codes 33 to 126 "
+           f"for a typing tutor.",
+        1: FAMILY,
+        2: STYLE,
+        3: f"{version.replace('Version ', '')};{FAMILY}-{STYLE}",
+        4: FAMILY,
+        5: f"{version}; {FAMILY} build",
+        6: f"{FAMILY}-{STYLE}",
+        16: FAMILY,
+        17: STYLE,
+    }
+    kept = {r.nameID: r for r in name.names if r.platformID == 3 and r.nameID in (8, 9, 13, 14)}
+    for k, r in kept.items():
+        values.setdefault(k, r.toUnicode())
+    name.names = []
+    for nid, text in sorted(values.items()):
+        name.setName(text, nid, 3, 1, 0x409)
+        name.setName(text, nid, 1, 0, 0)
+
+
+def build(map_path, source_path, out_path, hb_shape="hb-shape"):
+    codes, _ = nirvel_keymap.read_keymap(map_path)
+    entries = [codes[c] for c in sorted(codes)]
+    font = TTFont(source_path, recalcTimestamp=False)
+    source_name = font["name"]
+
+    with tempfile.TemporaryDirectory() as tmp:
+        shaping_font = source_path
+        refs = _glyph_refs(entries)
+        pua = {n: PUA_BASE + i for i, n in enumerate(refs)}
+        if pua:
+            # glyphs that no text reaches get a private code point in a throw-away copy
+            tf = TTFont(source_path, recalcTimestamp=False)
+            for n in refs:
+                if n not in tf.getGlyphOrder():
+                    raise BuildError(f"no glyph {n!r} in the source font")
+            for st in tf["cmap"].tables:
+                if st.isUnicode():
+                    for n, cp in pua.items():
+                        st.cmap[cp] = n
+            shaping_font = os.path.join(tmp, "shaping.ttf")
+            tf.save(shaping_font)
+        contexts = sorted({e.context for e in entries if e.context})
+        runs = [(_run_text(e, pua), e.options) for e in entries]
+        runs += [(c, "") for c in contexts]
+        shaped = shape_runs(hb_shape, shaping_font, runs)
+
+    carriers = {c: [g["g"] for g in shaped[len(entries) + i]] for i, c in enumerate(contexts)}
+    placements = {}
+    for e, run in zip(entries, shaped):
+        placements[e.code] = placement(font, e, run, carriers.get(e.context))
+
+    cmap = add_glyphs(font, entries, placements)
+    glyphs = sorted(set(cmap.values()) | {".notdef"})
+
+    opts = subset.Options()
+    opts.glyph_names = True
+    opts.hinting = True
+    opts.notdef_outline = True
+    opts.name_IDs = ["*"]
+    opts.name_languages = ["*"]
+    opts.name_legacy = True
+    opts.layout_features = []
+    opts.drop_tables += ["GSUB", "GPOS", "GDEF", "DSIG"]
+    opts.recalc_timestamp = False
+    subsetter = subset.Subsetter(opts)
+    subsetter.populate(glyphs=glyphs)
+    subsetter.subset(font)
+    for t in ("GSUB", "GPOS", "GDEF", "DSIG"):
+        if t in font:
+            del font[t]
+
+    write_cmap(font, cmap)
+    rename(font, source_name)
+
+    os2 = font["OS/2"]
+    os2.achVendID = "NONE"
+    os2.ulUnicodeRange1 = 1  # Basic Latin: the cmap holds only ASCII codes
+    os2.ulUnicodeRange2 = os2.ulUnicodeRange3 = os2.ulUnicodeRange4 = 0
+    os2.ulCodePageRange1 = 1  # Latin 1
+    os2.ulCodePageRange2 = 0
+    os2.recalcAvgCharWidth(font)
+    font["post"].formatType = 2.0
+
+    tmp_out = out_path + ".tmp"
+    font.save(tmp_out)
+    os.replace(tmp_out, out_path)
+    return cmap
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--map", default=nirvel_keymap.DEFAULT_MAP)
+    ap.add_argument("--source", required=True, help="NotoSansDevanagari-Regular.ttf")
+    ap.add_argument("--hb-shape", default="hb-shape")
+    ap.add_argument("-o", "--output", required=True)
+    args = ap.parse_args(argv)
+    try:
+        build(args.map, args.source, args.output, args.hb_shape)
+    except BuildError as err:
+        print(f"build_nirvel: {err}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

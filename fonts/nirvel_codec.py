@@ -1,0 +1,287 @@
+#!/usr/bin/python3
+"""Unicode Devanagari <-> Nirvel byte codes.
+
+Nirvel bytes are in visual order: the short-i sign comes before the
+consonants it is drawn in front of, and the reph (र् over a cluster) comes
+after its syllable, where the face draws it on the glyph before it.
+
+    python3 nirvel_codec.py encode IN.txt OUT.lsn   lesson source -> lesson bytes
+    python3 nirvel_codec.py decode IN.lsn           lesson bytes -> Unicode on stdout
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import nirvel_keymap  # noqa: E402
+
+HALANT = "\u094d"
+RA = "\u0930"
+SHORT_I = "\u093f"
+REPH = RA + HALANT
+RAKAR = HALANT + RA
+CONSONANTS = set(chr(c) for c in range(0x0915, 0x093a))
+VOWEL_SIGNS = set(chr(c) for c in range(0x093e, 0x094d))  # ा .. ौ
+MODIFIERS = {"\u0901", "\u0902", "\u0903"}                  # ँ ं ः
+INDEPENDENT_VOWELS = set(chr(c) for c in range(0x0904, 0x0915))
+OTHER = set("०१२३४५६७८९।,().ऽॐ")
+
+
+class CodecError(ValueError):
+    pass
+
+
+def _is_consonant(ch):
+    return ch in CONSONANTS
+
+
+# --- well-formedness ---------------------------------------------------------
+
+_C = "[\u0915-\u0939]"
+_SYLLABLE = (
+    f"(?:{_C}(?:{HALANT}{_C})*(?:{HALANT}|[\u093e-\u094c])?[\u0901-\u0903]?"
+    f"|[\u0904-\u0914][\u0901-\u0903]?"
+    f"|[०-९।,().ऽॐ])"
+)
+_WORD = re.compile(f"(?:{_SYLLABLE})+")
+
+
+def is_well_formed(text):
+    """True when every space-separated word is a run of well-formed syllables."""
+    words = text.split(" ")
+    return all(w and _WORD.fullmatch(w) for w in words)
+
+
+# --- syllables -----------------------------------------------------------------
+
+def syllables(text):
+    """Split Unicode text into (cluster, vowel_signs, modifiers) triples.
+
+    cluster is the consonant cluster (or an independent vowel or other sign)
+    including a final halant; anything outside Devanagari is an error."""
+    out = []
+    i, n = 0, len(text)
+    while i < n:
+        ch = text[i]
+        if ch == " ":
+            out.append((" ", "", ""))
+            i += 1
+            continue
+        start = i
+        if _is_consonant(ch):
+            i += 1
+            while i < n and text[i] == HALANT:
+                i += 1
+                if i < n and _is_consonant(text[i]):
+                    i += 1
+                else:
+                    break
+        elif ch in INDEPENDENT_VOWELS or ch in OTHER:
+            i += 1
+        else:
+            raise CodecError(f"cannot start a syllable with U+{ord(ch):04X} in {text[max(0, i-5):i+5]!r}")
+        cluster = text[start:i]
+        vs_start = i
+        while i < n and text[i] in VOWEL_SIGNS:
+            i += 1
+        signs = text[vs_start:i]
+        m_start = i
+        while i < n and text[i] in MODIFIERS:
+            i += 1
+        out.append((cluster, signs, text[m_start:i]))
+    return out
+
+
+class Codec:
+    def __init__(self, map_path=nirvel_keymap.DEFAULT_MAP):
+        codes, sequences = nirvel_keymap.read_keymap(map_path)
+        self.entries = codes
+        self.sequences = sequences
+        # Unicode text -> codes, for the greedy match of clusters and signs
+        self.table = {}
+        self.reph_code = None
+        self.prebase = {}
+        self.halant_code = None
+        self.half_forms = set()
+        for c, e in sorted(codes.items()):
+            if e.text == REPH and e.kind == "mark":
+                self.reph_code = c
+                continue
+            if e.kind == "prebase":
+                self.prebase[e.text] = c
+                continue
+            if e.text == HALANT:
+                self.halant_code = c
+            if e.kind == "base" and len(e.text) > 1 and e.text.endswith(HALANT):
+                self.half_forms.add(c)
+            self.table.setdefault(e.text, (c,))
+        for s in sequences:
+            self.table.setdefault(s.text, s.codes)
+        if self.reph_code is None or SHORT_I not in self.prebase or self.halant_code is None:
+            raise CodecError("the key map needs a reph, a short-i sign and a halant")
+        self.longest = max(len(t) for t in self.table)
+        self.byte_seqs = sorted(((s.codes, s.text) for s in sequences),
+                                key=lambda p: -len(p[0]))
+
+    # --- Unicode -> bytes ---
+
+    def _match(self, s, what):
+        """Greedy longest match of s against the map; a half form only before a consonant."""
+        out = []
+        i = 0
+        while i < len(s):
+            for k in range(min(self.longest, len(s) - i), 0, -1):
+                codes = self.table.get(s[i:i + k])
+                if codes is None:
+                    continue
+                if len(codes) == 1 and codes[0] in self.half_forms:
+                    if not (i + k < len(s) and _is_consonant(s[i + k])):
+                        continue
+                out.extend(codes)
+                i += k
+                break
+            else:
+                raise CodecError(f"no code for {s[i:]!r} in {what!r}")
+        return out
+
+    def _syllable_codes(self, cluster, signs, mods):
+        whole = cluster + signs + mods
+        reph = (cluster.startswith(REPH) and len(cluster) > 2 and _is_consonant(cluster[2]))
+        if reph:
+            cluster = cluster[2:]
+        short_i = SHORT_I in signs
+        if short_i:
+            if signs != SHORT_I or not _is_consonant(cluster[0]):
+                raise CodecError(f"short-i sign in {whole!r} is not on a consonant")
+            signs = ""
+        # signs join the cluster in the match, so that रु and रू find their own codes
+        body = self._match(cluster + signs, whole)
+        if short_i:
+            # before the part of the cluster drawn joined: after the last visible halant
+            cut = 0
+            for k, c in enumerate(body):
+                if c == self.halant_code:
+                    cut = k + 1
+            body[cut:cut] = [self.prebase[SHORT_I]]
+        if reph:
+            body.append(self.reph_code)
+        if mods:
+            body += self._match(mods, whole)
+        return body
+
+    def encode(self, text):
+        out = []
+        for cluster, signs, mods in syllables(text):
+            if cluster == " ":
+                out.append(32)
+                continue
+            out += self._syllable_codes(cluster, signs, mods)
+        return bytes(out)
+
+    # --- bytes -> Unicode ---
+
+    def _tokens(self, data):
+        toks = []
+        i = 0
+        while i < len(data):
+            for codes, text in self.byte_seqs:
+                if tuple(data[i:i + len(codes)]) == codes:
+                    toks.append((text, "base", None))
+                    i += len(codes)
+                    break
+            else:
+                c = data[i]
+                if c == 32:
+                    toks.append((" ", "space", 32))
+                elif c in self.entries:
+                    e = self.entries[c]
+                    toks.append((e.text, e.kind, c))
+                else:
+                    raise CodecError(f"byte {c} at offset {i} has no meaning in Nirvel")
+                i += 1
+        return toks
+
+    @staticmethod
+    def _starts_consonant(tok):
+        return tok[1] == "base" and _is_consonant(tok[0][0])
+
+    def _is_half(self, tok):
+        return tok[2] in self.half_forms
+
+    def decode(self, data):
+        toks = self._tokens(bytes(data))
+        # short-i: after the consonant it stands before (with half forms and rakar)
+        i = 0
+        while i < len(toks):
+            if toks[i][1] == "prebase":
+                j = i + 1
+                while j < len(toks) and self._is_half(toks[j]):
+                    j += 1
+                if j < len(toks) and self._starts_consonant(toks[j]):
+                    j += 1
+                    while j < len(toks) and toks[j][0] == RAKAR:
+                        j += 1
+                    toks.insert(j - 1, toks.pop(i))
+                    i = j - 1
+            i += 1
+        # reph: to the front of the cluster of the syllable before it
+        i = 0
+        while i < len(toks):
+            if toks[i][2] == self.reph_code and i > 0:
+                k = i - 1
+                while k >= 0 and toks[k][1] in ("mark", "prebase") and toks[k][0] not in (HALANT, RAKAR):
+                    k -= 1
+                while k >= 0 and toks[k][1] == "base" and toks[k][0][0] in VOWEL_SIGNS:
+                    k -= 1
+                while k >= 0 and toks[k][0] == RAKAR:
+                    k -= 1
+                if k >= 0 and self._starts_consonant(toks[k]):
+                    while k > 0 and (self._is_half(toks[k - 1]) or
+                                     (toks[k - 1][0] == HALANT and k > 1 and
+                                      self._starts_consonant(toks[k - 2]))):
+                        k -= 2 if toks[k - 1][0] == HALANT else 1
+                    toks.insert(k, toks.pop(i))
+            i += 1
+        return "".join(t[0] for t in toks)
+
+
+def lesson_text(source):
+    """The text of a lesson source: words separated by single spaces."""
+    return " ".join(source.split())
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Unicode Devanagari <-> Nirvel bytes")
+    ap.add_argument("--map", default=nirvel_keymap.DEFAULT_MAP)
+    sub = ap.add_subparsers(dest="cmd", required=True)
+    enc = sub.add_parser("encode", help="lesson source (UTF-8) to lesson bytes")
+    enc.add_argument("input")
+    enc.add_argument("output")
+    dec = sub.add_parser("decode", help="lesson bytes to Unicode")
+    dec.add_argument("input")
+    args = ap.parse_args(argv)
+    codec = Codec(args.map)
+    try:
+        if args.cmd == "encode":
+            with open(args.input, encoding="utf-8") as f:
+                text = lesson_text(f.read())
+            data = codec.encode(text)
+            if codec.decode(data) != text:
+                raise CodecError(f"{args.input}: the bytes do not decode to the source text")
+            tmp = args.output + ".tmp"
+            with open(tmp, "wb") as f:
+                f.write(data)
+            os.replace(tmp, args.output)
+        else:
+            with open(args.input, "rb") as f:
+                sys.stdout.write(codec.decode(f.read()) + "\n")
+    except CodecError as err:
+        print(f"nirvel_codec: {err}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
