@@ -8,3 +8,9 @@
 // face. Also the picture frame of the splash and the game title.
 void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int focolo,
                  int bacolo, int dip, int mx, int my, int pres, const char* fig);
+
+// Draws (mak 1), hit-tests (presx, presy) or pushes button justpush of the group
+// stval..enval (group number stat) at (tc, tr). Returns the button acted on, or enval + 1.
+int MouseButtonManager(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int sty, int dip,
+                       int focolo, int bacolo, int mak, int presx, int presy, int justpush,
+                       int stval, int enval, int stat);

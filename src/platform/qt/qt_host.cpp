@@ -6,6 +6,8 @@
 // program waits.
 #include "platform/qt/qt_host.h"
 
+#include "platform/qt/qt_private.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -158,7 +160,20 @@ struct QtHost::Impl {
     int wantW = 0, wantH = 0;
 };
 
+namespace {
+QtHost::Impl* current = nullptr;
+}
+
+QWidget* QtHostWindow() { return current ? current->window : nullptr; }
+QWidget* QtHostCanvas() { return current ? current->canvas : nullptr; }
+void QtHostRefocus() {
+    if (!current || !current->window) return;
+    current->window->activateWindow();
+    current->canvas->setFocus();
+}
+
 QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
+    current = d.get();
     d->clock.start();
     d->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaran"));
@@ -166,6 +181,7 @@ QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
 }
 
 QtHost::~QtHost() {
+    current = nullptr;
     delete d->window;
     d->window = nullptr;
 }
@@ -267,7 +283,6 @@ int QtHost::messageBox(const char* text, const char* caption, unsigned type) {
 }
 
 void QtHost::beep(unsigned) { QApplication::beep(); }
-void QtHost::runDialog(DialogRun&) {}
 bool QtHost::chooseFont(std::string&) { return false; }
 bool QtHost::showHelp(const std::string&) { return false; }
 void QtHost::closeHelp() {}

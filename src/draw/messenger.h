@@ -1,0 +1,10 @@
+// messenger.h - the hover help line along the bottom of the window.
+#pragma once
+
+#include "platform/win.h"
+
+// ncli 1: the text of the button (st..en) under (corx, cory), repainted only when it
+// changes; ncli 0: the text of menu command corx, always repainted.
+void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli);
+// The help text of a key (button 1..16 or menu command 101..125); "Kelvaran" otherwise.
+const char* HelpText(int key);
