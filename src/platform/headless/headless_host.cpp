@@ -55,6 +55,7 @@ void HeadlessHost::pump(bool wait) {
 
 void HeadlessHost::sleepUntilMicros(int64_t t) {
     ++waits;
+    if (onWait) onWait();
     if (t > now) {
         slept += t - now;
         now = t;

@@ -54,5 +54,6 @@ public:
     std::vector<Box> boxes;
     std::function<void()> onIdle;   // called when the program would block
     std::function<void()> onPump;   // called on every pump (input scripts)
+    std::function<void()> onWait;   // called at the start of every wait, before the clock moves
     int idleCalls = 0;
 };
