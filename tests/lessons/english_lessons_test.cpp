@@ -242,7 +242,7 @@ TEST(EnglishLessons, WordLevelIsMostlyLowerCaseAndSentenceLevelIsNot) {
 }
 
 // Every line the reader shows should end between words, never inside one.
-TEST(EnglishLessons, ReaderCutsLinesOnlyBetweenWords) {
+TEST(EnglishLessons, ReaderLinesHoldWholeWordsAndNoneIsAStub) {
   for (const Lesson& lesson : EnglishLessons()) {
     SCOPED_TRACE(lesson.name);
     const std::string text = Text(lesson);
@@ -250,6 +250,9 @@ TEST(EnglishLessons, ReaderCutsLinesOnlyBetweenWords) {
     const std::vector<Line> lines = FirstPassLines(text);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_TRUE(lines[i].cut_at_space) << "line " << i << " ends inside a word: \"" << lines[i].text << "\"";
+    // Speed is counted as if every line held 25 characters, so a stub of a
+    // last line would give the learner a wildly high speed.
+    EXPECT_GE(lines.back().text.size(), kMinCut) << "last line: \"" << lines.back().text << "\"";
     // After the end the reader starts over with the first 26 bytes uncut, so
     // the 26th must be the space after a word for that line to stay whole.
     EXPECT_EQ(text[kWindow - 1], ' ') << "restart line: \"" << text.substr(0, kWindow) << "\"";
