@@ -28,7 +28,10 @@ std::string ColorName(COLORREF c) {
     return buf;
 }
 
+int MemoryCanvas::alive = 0;
+
 MemoryCanvas::MemoryCanvas(int width, int height) : w(width), h(height) {
+    ++alive;
     hdc = CreateCompatibleDC(0);
     bitmap = CreateCompatibleBitmap(hdc, width, height);
     old = SelectObject(hdc, bitmap);
@@ -39,6 +42,7 @@ MemoryCanvas::~MemoryCanvas() {
     SelectObject(hdc, old);
     DeleteDC(hdc);
     DeleteObject(bitmap);
+    --alive;
 }
 
 void MemoryCanvas::fill(COLORREF c) {
@@ -100,6 +104,6 @@ COLORREF HeadlessTest::windowPixel(int x, int y) const {
     return ColorOfPixel(w->framebuffer.px[size_t(y) * w->framebuffer.width + x]);
 }
 
-int HeadlessTest::leakedObjects() const { return GdiLiveObjects(); }
+int HeadlessTest::leakedObjects() const { return GdiLiveObjects() - MemoryCanvas::alive; }
 
 void SetTestPicture(const char* name, const QImage& image) { GdiSetPicture(QString::fromLatin1(name), image); }

@@ -27,6 +27,7 @@ public:
     COLORREF at(int x, int y) const { return GetPixel(hdc, x, y); }
     void fill(COLORREF c);
     bool savePng(const std::string& path) const;
+    static int alive;  // canvases in existence (each holds one bitmap)
 
 private:
     HDC hdc = 0;
@@ -44,7 +45,7 @@ protected:
     HWND openWindow(WindowProcFn proc, int screenWidth = 640, int screenHeight = 480);
     // The colour of the window's framebuffer at (x, y).
     COLORREF windowPixel(int x, int y) const;
-    // Objects made since SetUp that are still alive.
+    // Objects still alive, not counting the bitmaps of MemoryCanvases.
     int leakedObjects() const;
 
     std::unique_ptr<HeadlessHost> host;

@@ -1,0 +1,97 @@
+// file_test.cpp - bare-name files: letter case, the data folder, safe replacement.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/host.h"
+#include "support/headless.h"
+
+namespace {
+
+class Files : public HeadlessTest {
+protected:
+    static void write(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static std::string readThrough(const char* name) {
+        OFSTRUCT of;
+        const HFILE f = OpenFile(name, &of, OF_READ);
+        if (f == HFILE_ERROR) return "<missing>";
+        char buf[64] = {};
+        const int n = _lread(f, buf, sizeof buf);
+        _lclose(f);
+        return std::string(buf, n > 0 ? size_t(n) : 0);
+    }
+};
+
+TEST_F(Files, NamesMatchWithoutRegardToCaseWorkingDirectoryFirst) {
+    std::filesystem::create_directory("data");
+    KernelSetDataFolder(workDir + "/data");
+    write("Kelv1e51.lsn", "working");
+    write("data/KELV1E51.LSN", "installed");
+    write("data/kelv1e11.lsn", "lesson");
+    EXPECT_EQ(readThrough("kelv1e51.lsn"), "working");
+    EXPECT_EQ(readThrough("Kelv1E11.lsn"), "lesson");
+    EXPECT_EQ(readThrough("kelv9e99.lsn"), "<missing>");
+}
+
+TEST_F(Files, OnlyBareNamesAreOpened) {
+    write("secret", "x");
+    for (const char* name : {"../secret", "/etc/passwd", "a/b", ".", "..", ""}) {
+        SCOPED_TRACE(name);
+        OFSTRUCT of;
+        EXPECT_EQ(OpenFile(name, &of, OF_READ), HFILE_ERROR);
+        EXPECT_EQ(OpenFile(name, &of, OF_CREATE), HFILE_ERROR);
+    }
+}
+
+TEST_F(Files, CreateReplacesTheFileOnlyWhenClosedIntact) {
+    write("KelvaUsr.lsn", "old contents");
+    OFSTRUCT of;
+    // A clean save replaces it (keeping the name's letter case on disk).
+    HFILE f = OpenFile("kelvausr.LSN", &of, OF_CREATE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "new", 3), 3);
+    EXPECT_EQ(read("KelvaUsr.lsn"), "old contents") << "nothing changes before the close";
+    EXPECT_EQ(_lclose(f), 0);
+    EXPECT_EQ(read("KelvaUsr.lsn"), "new");
+
+    // A failed write keeps the previous file and leaves no scraps beside it.
+    static int writes;
+    writes = 0;
+    KernelSetFaultHook([](const char* op) { return std::string(op) == "write" && ++writes == 2; });
+    f = OpenFile("KelvaUsr.lsn", &of, OF_CREATE);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(f, "half", 4), 4);
+    EXPECT_EQ(_lwrite(f, "rest", 4), -1);
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+    KernelSetFaultHook(nullptr);
+    EXPECT_EQ(read("KelvaUsr.lsn"), "new");
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(".")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(Files, SeekAndReadBehaveAtTheEdges) {
+    write("f.lsn", "abcdef");
+    OFSTRUCT of;
+    const HFILE f = OpenFile("f.lsn", &of, OF_READ);
+    ASSERT_NE(f, HFILE_ERROR);
+    EXPECT_EQ(_llseek(f, 0, 2), 6);
+    EXPECT_EQ(_llseek(f, 4, 0), 4);
+    char buf[8] = {};
+    EXPECT_EQ(_lread(f, buf, 8), 2);
+    EXPECT_STREQ(buf, "ef");
+    EXPECT_EQ(_lread(f, buf, 8), 0) << "at the end";
+    EXPECT_EQ(_llseek(f, -10, 0), -1);
+    _lclose(f);
+    EXPECT_EQ(_lread(f, buf, 1), -1) << "a closed handle reads nothing";
+    EXPECT_EQ(_lclose(f), HFILE_ERROR);
+}
+
+}  // namespace
