@@ -1,0 +1,123 @@
+// qt_host_test.cpp - the real host without a display: window, size, keys, close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <vector>
+
+#include "platform/qt/qt_private.h"
+#include "platform/win.h"
+#include "qt/qt_fixture.h"
+
+namespace {
+
+struct Seen {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+};
+std::vector<Seen> seen;
+
+LRESULT recorder(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (m != WM_PAINT) seen.push_back(Seen{m, w, l});
+    return DefWindowProc(h, m, w, l);
+}
+
+void drain() {
+    MSG msg;
+    while (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+    }
+}
+
+std::vector<Seen> only(std::initializer_list<UINT> kinds) {
+    std::vector<Seen> out;
+    for (const Seen& s : seen)
+        for (UINT k : kinds)
+            if (s.msg == k) out.push_back(s);
+    return out;
+}
+
+TEST(QtHostWindow, ScreenSizedWindowSizesKeysAndClose) {
+    ResetForQtTest();
+    seen.clear();
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = recorder;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "QtTest";
+    ASSERT_TRUE(RegisterClass(&wc));
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    ASSERT_GT(sw, 0);
+    const HWND h = CreateWindow("QtTest", "Kelvaran", WS_OVERLAPPEDWINDOW, 0, 0, sw, sh, 0, 0, 1, nullptr);
+    ASSERT_NE(h, 0u);
+    ShowWindow(h, SW_SHOWNORMAL);
+    drain();
+
+    QWidget* window = QtHostWindow();
+    QWidget* canvas = QtHostCanvas();
+    ASSERT_TRUE(window && canvas);
+    EXPECT_EQ(window->frameGeometry().width(), sw);
+    EXPECT_EQ(window->frameGeometry().height(), sh);
+    const auto sizes = only({WM_SIZE});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(LOWORD(DWORD(sizes.back().l)), canvas->width());
+    EXPECT_EQ(HIWORD(DWORD(sizes.back().l)), canvas->height());
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, canvas->width());
+    EXPECT_EQ(rc.bottom, canvas->height());
+
+    // Keys: the virtual key first, then the character; Shift has no character.
+    seen.clear();
+    struct Key {
+        int key;
+        Qt::KeyboardModifiers mods;
+        QString text;
+    } keys[] = {{Qt::Key_A, Qt::NoModifier, "a"},
+                {Qt::Key_Shift, Qt::ShiftModifier, ""},
+                {Qt::Key_A, Qt::ShiftModifier, "A"},
+                {Qt::Key_Backspace, Qt::NoModifier, "\b"},
+                {Qt::Key_Semicolon, Qt::NoModifier, ";"},
+                {Qt::Key_Left, Qt::NoModifier, ""}};
+    for (const Key& k : keys) {
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.text);
+        QCoreApplication::sendEvent(canvas, &press);
+    }
+    drain();
+    const auto keyMsgs = only({WM_KEYDOWN, WM_CHAR});
+    const std::vector<std::pair<UINT, WPARAM>> expected = {
+        {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'},
+        {WM_CHAR, 'A'},    {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 8}, {WM_KEYDOWN, 186},
+        {WM_CHAR, ';'},    {WM_KEYDOWN, VK_LEFT}};
+    ASSERT_EQ(keyMsgs.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(keyMsgs[i].msg, expected[i].first);
+        EXPECT_EQ(keyMsgs[i].w, expected[i].second);
+    }
+
+    // The mouse in client coordinates.
+    seen.clear();
+    QMouseEvent click(QEvent::MouseButtonPress, QPointF(30, 40), QPointF(30, 40), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &click);
+    drain();
+    const auto clicks = only({WM_LBUTTONDOWN});
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(LOWORD(DWORD(clicks[0].l)), 30);
+    EXPECT_EQ(HIWORD(DWORD(clicks[0].l)), 40);
+
+    // Closing the window: WM_CLOSE, whose default handling destroys it.
+    seen.clear();
+    window->close();
+    drain();
+    const auto closing = only({WM_CLOSE, WM_DESTROY});
+    ASSERT_EQ(closing.size(), 2u);
+    EXPECT_EQ(closing[0].msg, UINT(WM_CLOSE));
+    EXPECT_EQ(closing[1].msg, UINT(WM_DESTROY));
+    EXPECT_FALSE(window->isVisible());
+}
+
+}  // namespace
