@@ -1,0 +1,154 @@
+// keyboard.cpp - drawing the on-screen keyboard: one key, the press animation, the whole
+// board, lighting and pressing a character's key, and the Shift keys.
+//
+// Every routine makes its own pens and brushes and deletes them before it returns; the
+// labels use whatever font the caller selected, so the script's face decides the glyphs.
+#include "keyboard/keyboard.h"
+
+#include "app/globals.h"
+#include "draw/kit.h"
+#include "keyboard/keygrid.h"
+
+namespace {
+
+// Palette indices of the keyboard.
+constexpr int kBlack = 1, kBlue = 4, kPanel = 7, kShade = 8, kBlank = 15;
+// How far a pressed key sinks, right and down.
+constexpr int kPressDepth = 3;
+// The pressed look stays for one tick of the clock.
+constexpr float kPressSeconds = 0.05f;
+
+void line(HDC hDC, int x0, int y0, int x1, int y1) {
+    MoveTo(hDC, x0, y0);
+    LineTo(hDC, x1, y1);
+}
+
+// One character at (x, y) in palette colour colo; a zero writes nothing.
+void label(HDC hDC, int x, int y, char ch, int colo) {
+    if (ch == 0) return;
+    ColorMaker(colo);
+    SetTextColor(hDC, CurrentColor());
+    TextOut(hDC, x, y, &ch, 1);
+}
+
+}  // namespace
+
+void KeyButton(HDC hDC, int col1, int row1, int col2, int row2, int focolo, int bacolo,
+               int dip, int pres, int presagain, char inchar) {
+    const int pmet = pres == 1 ? kPressDepth : 0;
+
+    // The black well; not offset, so it holds the key in both looks.
+    ColorMaker(kBlack);
+    const HPEN wellPen = CreatePen(PS_SOLID, 1, CurrentColor());
+    const HBRUSH wellBrush = CreateSolidBrush(CurrentColor());
+    HGDIOBJ oldPen = SelectObject(hDC, wellPen);
+    HGDIOBJ oldBrush = SelectObject(hDC, wellBrush);
+    Rectangle(hDC, col1 - dip - 3, row1 - 3, col2 + dip + 5, row2 + dip + 5);
+    SelectObject(hDC, oldPen);
+    DeleteObject(wellPen);
+    SelectObject(hDC, oldBrush);
+    DeleteObject(wellBrush);
+
+    const int x1 = col1 + pmet, y1 = row1 + pmet, x2 = col2 + pmet, y2 = row2 + pmet;
+
+    // Lit left slope and the crease between the dark sides.
+    const HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    oldPen = SelectObject(hDC, white);
+    for (int i = 0; i <= dip; ++i) line(hDC, x1 - i, y1, x1 - i, y2 + i);
+    line(hDC, x2, y2, x2 + dip, y2 + dip);
+
+    // The face, outlined white; its brush stays selected to the end.
+    ColorMaker(focolo);
+    const HBRUSH face = CreateSolidBrush(CurrentColor());
+    oldBrush = SelectObject(hDC, face);
+    Rectangle(hDC, x1, y1, x2, y2);
+    SelectObject(hDC, oldPen);
+    DeleteObject(white);
+
+    // Dark bottom and right slopes; their lines stop short, so the crease stays white.
+    ColorMaker(bacolo);
+    const HPEN side = CreatePen(PS_SOLID, 1, CurrentColor());
+    oldPen = SelectObject(hDC, side);
+    for (int i = 0; i <= dip; ++i) line(hDC, x1 - i, y2 + i, x2 + i, y2 + i);
+    for (int i = 0; i <= dip; ++i) line(hDC, x2 + i, y1, x2 + i, y2 + i);
+
+    // Shifted characters high in blue, unshifted low in black.
+    ColorMaker(focolo);
+    SetBkMode(hDC, TRANSPARENT);
+    SetBkColor(hDC, CurrentColor());
+    if (shiftit == 1) {
+        label(hDC, x1 + 7, y1 + 2, inchar, kBlue);
+        if (presagain == 1) label(hDC, x1 + 7, y1 + 13, rtchar, kBlack);
+    } else {
+        label(hDC, x1 + 7, y1 + 13, inchar, kBlack);
+        if (presagain == 1) label(hDC, x1 + 7, y1 + 2, rtchar, kBlue);
+    }
+
+    SelectObject(hDC, oldPen);
+    DeleteObject(side);
+    SelectObject(hDC, oldBrush);
+    DeleteObject(face);
+}
+
+void KeyPusher(HDC hDC, int c, int r, int c1, int r1, int pres, char inchar, int focolo,
+               int bacolo) {
+    if (pres == 0) {
+        KeyButton(hDC, c, r, c1, r1, focolo, bacolo, dip, 0, 0, inchar);
+        return;
+    }
+    KeyButton(hDC, c, r, c1, r1, focolo, bacolo, dip, pres, 1, inchar);
+    StopThat(kPressSeconds);  // the platform shows the pressed look before it waits
+    KeyButton(hDC, c, r, c1, r1, focolo, bacolo, dip, 0, 1, inchar);
+}
+
+void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, int focolo,
+                    int bacolo) {
+    if (pres == 1) {
+        LocationFinder(c1, r1, kchar);
+        if (!KeyFound()) return;  // a code without a key lights and presses nothing
+        KeyPusher(hDC, cnum, rnum, cnum + wid, rnum + hgt, spres, kchar, focolo, bacolo);
+        return;
+    }
+    if (pres != 0) return;
+
+    // The panel, outlined by the pen in place (the DC's black one).
+    ColorMaker(kPanel);
+    const HBRUSH panel = CreateSolidBrush(CurrentColor());
+    const HGDIOBJ oldBrush = SelectObject(hDC, panel);
+    wid = kKeyWidth;
+    Rectangle(hDC, c1 - 20, r1 - 20, c1 + (cgap + wid) * 15 + 10, r1 + (hgt + rgap) * 5 + 10);
+    SelectObject(hDC, oldBrush);
+    DeleteObject(panel);
+
+    // Row by row, left to right: a key's well paints over its earlier neighbours' edges.
+    for (int row = 1; row <= kRows; ++row) {
+        const int y = r1 + kPitchDown * (row - 1);
+        for (int column = 1; column <= kRowKeys[row]; ++column) {
+            const GridKey& k = GridAt(row, column);
+            const int x = c1 + k.x;
+            KeyPusher(hDC, x, y, x + k.width, y + k.height, spres, kchar,
+                      k.blank ? kBlank : focolo, k.blank ? kShade : bacolo);
+        }
+    }
+
+    // Every label but the space's, each on its key as the table places it.
+    ColorMaker(kBlack);
+    SetTextColor(hDC, CurrentColor());
+    SetBkMode(hDC, TRANSPARENT);
+    ColorMaker(focolo);
+    SetBkColor(hDC, CurrentColor());
+    for (int code = 33; code <= 126; ++code) {
+        LocationFinder(c1, r1, char(code));
+        if (shiftit == 1) label(hDC, cnum + 7, rnum + 2, char(code), kBlue);
+        else label(hDC, cnum + 7, rnum + 13, char(code), kBlack);
+    }
+}
+
+void ShiftKeyRedraw(HDC hDC, int focolo) {
+    const int top = RNO + 3 * (hgt + rgap), bottom = top + hgt;
+    // Spaced by the standing pitch, the right key comes out one pixel narrower than in the
+    // full draw (462..538 against 462..539); the well hides the difference.
+    const int right = CNO + 10 * (cgap + kKeyWidth) + cgap;
+    KeyButton(hDC, CNO, top, CNO + 76, bottom, focolo, kShade, dip, 0, 0, 0);
+    KeyButton(hDC, right + 76, top, right + 152, bottom, focolo, kShade, dip, 0, 0, 0);
+}
