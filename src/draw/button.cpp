@@ -1,6 +1,10 @@
-// button.cpp - MouseButton: one 3-D picture button.
+// button.cpp - MouseButton: one 3-D picture button; MouseButtonManager: the toolbar
+// groups built from them, each a set of radio buttons that can be emptied.
 #include "draw/button.h"
 
+#include <cstdio>
+
+#include "app/globals.h"
 #include "draw/kit.h"
 
 namespace {
@@ -13,6 +17,23 @@ HPEN penIn(int colo) {
 void line(HDC hDC, int x0, int y0, int x1, int y1) {
     MoveTo(hDC, x0, y0);
     LineTo(hDC, x1, y1);
+}
+
+// Redraws button k of a group in its current state, where the group's last draw put it.
+void redraw(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int sty, int dip, int presx,
+            int presy, int k) {
+    const int x = sty == 1 ? mxcor[k] : tc;
+    const int y = sty == 1 ? tr : mycor[k];
+    char fig[8];
+    std::snprintf(fig, sizeof fig, "bmap%d", k);
+    MouseButton(hWnd, hDC, x, y, x + wd, y + hg, 7, 8, dip, presx, presy, mstat[k], fig);
+}
+
+// The lowest-numbered button of stval..enval that is down, or 0 when none is.
+int downButton(int stval, int enval) {
+    for (int j = stval; j <= enval; ++j)
+        if (mstat[j] == 1) return j;
+    return 0;
 }
 
 }  // namespace
@@ -81,4 +102,92 @@ void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int
         SelectObject(hDC, oldPen);
         DeleteObject(shade);
     }
+}
+
+int MouseButtonManager(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int sty, int dip,
+                       int, int, int mak, int presx, int presy, int justpush, int stval,
+                       int enval, int stat) {
+    // The state tables hold buttons 1..16 and groups 1..5; anything else is left alone.
+    if (stval < 1 || enval > 16 || stval > enval || stat < 1 || stat > 5) return enval + 1;
+
+    if (mak == 1) {
+        // The grey bar behind an across group runs to the screen's right edge.
+        if (sty == 1) {
+            const HPEN black = penIn(1);
+            ColorMaker(7);
+            const HBRUSH grey = CreateSolidBrush(CurrentColor());
+            const HGDIOBJ oldPen = SelectObject(hDC, black);
+            const HGDIOBJ oldBrush = SelectObject(hDC, grey);
+            Rectangle(hDC, tc, tr - dip - 1, tc + axsiz, tr + hg + 2 * dip);
+            SelectObject(hDC, oldBrush);
+            DeleteObject(grey);
+            SelectObject(hDC, oldPen);
+            DeleteObject(black);
+        }
+        int x = tc, y = tr;
+        for (int i = stval; i <= enval; ++i) {
+            // Clicks are tested against where the buttons were last drawn.
+            mxcor[i] = int16_t(x);
+            mycor[i] = int16_t(y);
+            char fig[8];
+            std::snprintf(fig, sizeof fig, "bmap%d", i);
+            MouseButton(hWnd, hDC, x, y, x + wd, y + hg, 7, 8, dip, 0, 0, mstat[i], fig);
+            if (sty == 1)
+                x += wd + 5;
+            else
+                y += hg + 5;
+        }
+        return enval + 1;
+    }
+
+    // The band across the group: a click outside it is not for this group. Both ends of
+    // every range count, so the ranges of neighbouring buttons meet without a gap.
+    const int across = sty == 1 ? presy : presx;
+    const int along = sty == 1 ? presx : presy;
+    const int bandLo = sty == 1 ? tr - dip : tc - dip;
+    const int bandHi = sty == 1 ? tr + hg + dip : tc + wd + dip;
+    const bool pushing = justpush >= stval && justpush <= enval;
+    if ((across < bandLo || across > bandHi) && !pushing) return enval + 1;
+
+    for (int i = stval; i <= enval; ++i) {
+        if (justpush != 0) {
+            // A push (from the menu) forces a button down and never counts as a click.
+            if (i != justpush) continue;
+            if (eachzero[stat] != 1) {
+                const int j = downButton(stval, enval);
+                if (j == i) return i;
+                if (j != 0) {
+                    mstat[j] = 0;
+                    redraw(hWnd, hDC, tc, tr, wd, hg, sty, dip, presx, presy, j);
+                }
+            }
+            mstat[i] = 1;
+            redraw(hWnd, hDC, tc, tr, wd, hg, sty, dip, presx, presy, i);
+            eachzero[stat] = 0;
+            return i;
+        }
+
+        const int lo = (sty == 1 ? mxcor[i] : mycor[i]) - dip;
+        const int hi = (sty == 1 ? mxcor[i] + wd : mycor[i] + hg) + dip;
+        if (along < lo || along > hi) continue;
+
+        paryo = 1;
+        if (eachzero[stat] == 0) {
+            const int j = downButton(stval, enval);
+            if (j != 0) {
+                mstat[j] = 0;
+                redraw(hWnd, hDC, tc, tr, wd, hg, sty, dip, presx, presy, j);
+            }
+            // Clicking the button that was down only lifts it: the group is left empty.
+            if (j == i) {
+                eachzero[stat] = 1;
+                return i;
+            }
+        }
+        eachzero[stat] = 0;
+        mstat[i] = 1;
+        redraw(hWnd, hDC, tc, tr, wd, hg, sty, dip, presx, presy, i);
+        return i;
+    }
+    return enval + 1;
 }
