@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/user/user_private.h"
+#include "resources/resources.h"
 
 COLORREF PaletteColor(int index) {
     static const COLORREF palette[17] = {
@@ -58,6 +59,7 @@ bool MemoryCanvas::savePng(const std::string& path) const {
 void HeadlessTest::SetUp() {
     ResetGlobals();
     PlatformReset();
+    RegisterResources();
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");

@@ -251,8 +251,6 @@ void QtHost::pump(bool wait) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void QtHost::setMenu(const std::vector<MenuItem>*) {}
-void QtHost::menuItemChanged(const MenuItem&) {}
 
 int64_t QtHost::nowMicros() { return d->clock.nsecsElapsed() / 1000; }
 

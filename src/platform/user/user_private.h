@@ -43,7 +43,20 @@ void UserResetQueue();
 bool UserQueueEmpty();
 
 // [menu.cpp] -----------------------------------------------------------------------------
-HMENU UserLoadMenu(const std::string& name);
+// A menu as the host shows it: the bar's popups, their items, their states.
+struct MenuItem {
+    UINT id = 0;          // command number; 0 for popups and separators
+    std::string text;     // with & mnemonics
+    bool popup = false;
+    bool separator = false;
+    bool grayed = false;  // grayed and disabled
+    bool checked = false;
+    bool help = false;    // the popup sits at the right end of the bar
+    std::vector<MenuItem> items;
+};
+
+HMENU UserLoadMenu(const std::string& name);  // 0 if no template of that name
+std::vector<MenuItem>* UserMenu(HMENU menu);
 void UserResetMenus();
 
 // [dialog.cpp] ---------------------------------------------------------------------------

@@ -1,0 +1,11 @@
+// resources.cpp - registers the templates once.
+#include "resources/resources.h"
+
+void RegisterMenus();
+
+void RegisterResources() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    RegisterMenus();
+}
