@@ -14,5 +14,3 @@ int GetDlgItemText(HWND, int, LPSTR buffer, int size) {
     if (buffer && size > 0) buffer[0] = 0;
     return 0;
 }
-BOOL ChooseFont(CHOOSEFONT*) { return FALSE; }
-BOOL WinHelp(HWND, LPCSTR, UINT, DWORD) { return FALSE; }
