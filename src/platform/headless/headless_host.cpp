@@ -66,3 +66,17 @@ int HeadlessHost::messageBox(const char* text, const char* caption, unsigned typ
     boxes.push_back(Box{text, caption, type});
     return IDOK;
 }
+
+bool HeadlessHost::chooseFont(std::string& face) {
+    ++fontDialogs;
+    if (fontAnswers.empty()) return false;
+    face = fontAnswers.front();
+    fontAnswers.erase(fontAnswers.begin());
+    return !face.empty();
+}
+
+bool HeadlessHost::showHelp(const std::string& path) {
+    helpShown.push_back(path);
+    helpOpen = true;
+    return true;
+}

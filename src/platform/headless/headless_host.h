@@ -34,6 +34,9 @@ public:
 
     int messageBox(const char* text, const char* caption, unsigned type) override;
     void beep(unsigned type) override { beeps.push_back(type); }
+    bool chooseFont(std::string& face) override;
+    bool showHelp(const std::string& path) override;
+    void closeHelp() override { helpOpen = false; ++helpCloses; }
 
     // What a test sets or reads.
     int screenW, screenH;
@@ -52,6 +55,11 @@ public:
         unsigned type;
     };
     std::vector<Box> boxes;
+    std::vector<std::string> fontAnswers;  // faces the font dialog picks in turn; "" cancels
+    int fontDialogs = 0;
+    std::vector<std::string> helpShown;    // paths of help files shown
+    bool helpOpen = false;
+    int helpCloses = 0;
     std::function<void()> onIdle;   // called when the program would block
     std::function<void()> onPump;   // called on every pump (input scripts)
     std::function<void()> onWait;   // called at the start of every wait, before the clock moves
