@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFontDialog>
+#include <QTextBrowser>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -158,6 +160,7 @@ struct QtHost::Impl {
     Canvas* canvas = nullptr;
     QElapsedTimer clock;
     int wantW = 0, wantH = 0;
+    QTextBrowser* help = nullptr;
 };
 
 namespace {
@@ -280,7 +283,37 @@ int QtHost::messageBox(const char* text, const char* caption, unsigned type) {
     return IDOK;
 }
 
-void QtHost::beep(unsigned) { QApplication::beep(); }
-bool QtHost::chooseFont(std::string&) { return false; }
-bool QtHost::showHelp(const std::string&) { return false; }
-void QtHost::closeHelp() {}
+bool QtHost::chooseFont(std::string& face) {
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, QFont(QStringLiteral("Liberation Serif"), 14),
+                                              d->window, QStringLiteral("Font"));
+    QtHostRefocus();
+    if (!ok) return false;
+    face = chosen.family().toLatin1().toStdString();
+    return true;
+}
+
+bool QtHost::showHelp(const std::string& path) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString html = QString::fromUtf8(f.readAll());
+    if (!d->help) {
+        d->help = new QTextBrowser(d->window);
+        d->help->setWindowFlag(Qt::Window);
+        d->help->setWindowTitle(QStringLiteral("Kelvaran Help"));
+        d->help->setOpenExternalLinks(false);
+        d->help->resize(680, 600);
+    }
+    d->help->setHtml(html);
+    d->help->show();
+    d->help->raise();
+    d->help->activateWindow();
+    return true;
+}
+
+void QtHost::closeHelp() {
+    if (!d->help) return;
+    d->help->hide();
+    d->help->deleteLater();
+    d->help = nullptr;
+}
