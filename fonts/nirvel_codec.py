@@ -105,7 +105,11 @@ class Codec:
         self.prebase = {}
         self.halant_code = None
         self.half_forms = set()
+        self.variants = {}   # text -> [(code, letters it follows)]
         for c, e in sorted(codes.items()):
+            if e.after:
+                self.variants.setdefault(e.text, []).append((c, set(e.after)))
+                continue
             if e.text == REPH and e.kind == "mark":
                 self.reph_code = c
                 continue
@@ -131,15 +135,21 @@ class Codec:
         """Greedy longest match of s against the map; a half form only before a consonant."""
         out = []
         i = 0
+        prev = ""
         while i < len(s):
             for k in range(min(self.longest, len(s) - i), 0, -1):
-                codes = self.table.get(s[i:i + k])
+                part = s[i:i + k]
+                codes = self.table.get(part)
                 if codes is None:
                     continue
                 if len(codes) == 1 and codes[0] in self.half_forms:
                     if not (i + k < len(s) and _is_consonant(s[i + k])):
                         continue
+                for code, follows in self.variants.get(part, ()):
+                    if prev in follows:
+                        codes = (code,)
                 out.extend(codes)
+                prev = part
                 i += k
                 break
             else:

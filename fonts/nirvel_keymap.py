@@ -24,6 +24,7 @@ class Entry:
     context: str      # carrier shaped with the sign and then removed
     options: str      # extra hb-shape options
     adjust: tuple     # (dx, dy) added after shaping, font units
+    after: tuple      # letters after which the codec takes this code over another with its text
     note: str
 
     @property
@@ -45,10 +46,10 @@ def read_keymap(path=DEFAULT_MAP):
             if not line or line.startswith("#"):
                 continue
             cols = line.split("\t")
-            cols += [""] * (9 - len(cols))
-            if len(cols) > 9:
+            cols += [""] * (10 - len(cols))
+            if len(cols) > 10:
                 raise ValueError(f"{path}:{lineno}: too many columns")
-            code_f, key, text, kind, shape, context, options, adjust, note = cols
+            code_f, key, text, kind, shape, context, options, adjust, after, note = cols
             if kind not in KINDS:
                 raise ValueError(f"{path}:{lineno}: unknown kind {kind!r}")
             cs = tuple(int(c) for c in code_f.split())
@@ -63,7 +64,7 @@ def read_keymap(path=DEFAULT_MAP):
                 dx, dy = adjust.split(",")
                 adj = (int(dx), int(dy))
             e = Entry(cs, key, _unescape(text), kind, _unescape(shape), context,
-                      options, adj, note)
+                      options, adj, tuple(after.split()), note)
             if kind == "sequence":
                 if len(cs) < 2:
                     raise ValueError(f"{path}:{lineno}: a sequence needs two codes or more")

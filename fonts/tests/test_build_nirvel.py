@@ -1,0 +1,196 @@
+"""Checks of the generated Nirvel face.
+
+Environment: NIRVEL_FONT (the face from the build), NIRVEL_SOURCE_FONT,
+NIRVEL_HB_SHAPE, NIRVEL_MAP.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+from fontTools.pens.boundsPen import BoundsPen  # noqa: E402
+from fontTools.ttLib import TTFont  # noqa: E402
+
+import build_nirvel  # noqa: E402
+import nirvel_keymap  # noqa: E402
+
+FONT = os.environ.get("NIRVEL_FONT", "")
+SOURCE = os.environ.get("NIRVEL_SOURCE_FONT",
+                        "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf")
+HB_SHAPE = os.environ.get("NIRVEL_HB_SHAPE", "hb-shape")
+MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
+
+CODES = range(33, 127)
+
+
+def ink(font, glyph):
+    pen = BoundsPen(font.getGlyphSet())
+    font.getGlyphSet()[glyph].draw(pen)
+    return pen.bounds
+
+
+def shaped_box(font_path, text, options=()):
+    """Union of the inked glyph boxes of a shaped run, and its advance, in font units."""
+    res = subprocess.run([HB_SHAPE, "--font-size=upem", "--show-extents", "--no-glyph-names",
+                          "--output-format=json", *options, font_path, "--", text],
+                         capture_output=True, text=True, check=True)
+    x = 0
+    box = None
+    for g in json.loads(res.stdout):
+        if g["w"] and g["h"]:
+            x0 = x + g["dx"] + g["xb"]
+            top = g["dy"] + g["yb"]
+            b = (x0, top + g["h"], x0 + g["w"], top)
+            box = b if box is None else (min(box[0], b[0]), min(box[1], b[1]),
+                                         max(box[2], b[2]), max(box[3], b[3]))
+        x += g["ax"]
+    return box, x
+
+
+@unittest.skipUnless(FONT and os.path.exists(FONT), "NIRVEL_FONT is not a built face")
+class BuiltFace(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.font = TTFont(FONT)
+        cls.codes, _ = nirvel_keymap.read_keymap(MAP)
+
+    def test_every_code_is_in_every_cmap(self):
+        subtables = {(t.platformID, t.platEncID): t for t in self.font["cmap"].tables}
+        self.assertEqual(set(subtables), {(0, 3), (1, 0), (3, 1)})
+        for key, t in subtables.items():
+            with self.subTest(cmap=key):
+                self.assertEqual(set(t.cmap), set(range(32, 127)))
+                self.assertNotIn(".notdef", t.cmap.values())
+
+    def test_every_code_draws_ink(self):
+        cmap = self.font.getBestCmap()
+        self.assertIsNone(ink(self.font, cmap[32]), "the space draws nothing")
+        for code in CODES:
+            with self.subTest(code=code, text=self.codes[code].text):
+                b = ink(self.font, cmap[code])
+                self.assertIsNotNone(b)
+                self.assertGreater(b[2] - b[0], 20)
+                self.assertGreater(b[3] - b[1], 20)
+
+    def test_marks_have_no_advance_and_sit_on_the_glyph_before(self):
+        cmap = self.font.getBestCmap()
+        hmtx = self.font["hmtx"]
+        by_text = {e.text: c for c, e in self.codes.items() if e.kind == "base"}
+        for code, e in self.codes.items():
+            adv = hmtx[cmap[code]][0]
+            with self.subTest(code=code, text=e.text):
+                if e.kind != "mark":
+                    self.assertGreater(adv, 0)
+                    continue
+                self.assertEqual(adv, 0)
+                carrier = cmap[by_text[e.context]]
+                cx0, _, cx1, _ = ink(self.font, carrier)
+                mx0, _, mx1, _ = ink(self.font, cmap[code])
+                shift = hmtx[carrier][0]
+                centre = shift + (mx0 + mx1) / 2
+                self.assertTrue(cx0 < centre < cx1,
+                                f"mark centre {centre} outside its carrier {cx0}..{cx1}")
+
+    def test_codes_draw_what_the_source_font_draws(self):
+        # Independent of the generator: HarfBuzz reads the built face as a renderer
+        # would, and the ink must match the shaped Unicode text in the source font.
+        by_text = {e.text: c for c, e in self.codes.items() if e.kind == "base"}
+        for code, e in sorted(self.codes.items()):
+            if "<glyph:" in e.shape:
+                continue
+            run = (e.shape or e.text)
+            data = chr(code)
+            if e.context:
+                carrier = chr(by_text[e.context])
+                data = data + carrier if e.kind == "prebase" else carrier + data
+            with self.subTest(code=code, text=e.text):
+                want, want_adv = shaped_box(SOURCE, run, ["--script=deva", "--language=und",
+                                                          *e.options.split()])
+                got, got_adv = shaped_box(FONT, data)
+                dx, dy = e.adjust
+                want = (want[0] + dx, want[1] + dy, want[2] + dx, want[3] + dy)
+                self.assertEqual(got, want)
+                if e.kind != "mark":
+                    self.assertEqual(got_adv, want_adv)
+
+    def test_named_nirvel_on_both_platforms(self):
+        name = self.font["name"]
+        for plat, enc, lang in ((3, 1, 0x409), (1, 0, 0)):
+            with self.subTest(platform=plat):
+                for nid in (1, 4, 16):
+                    self.assertEqual(name.getName(nid, plat, enc, lang).toUnicode(), "Nirvel")
+                self.assertEqual(name.getName(6, plat, enc, lang).toUnicode(), "Nirvel-Regular")
+                self.assertIn("Modified version", name.getName(0, plat, enc, lang).toUnicode())
+        for rec in name.names:
+            if rec.nameID in (1, 3, 4, 6, 16):
+                self.assertNotIn("Noto", rec.toUnicode())
+
+    def test_no_layout_tables(self):
+        for tag in ("GSUB", "GPOS", "GDEF", "DSIG"):
+            self.assertNotIn(tag, self.font)
+
+
+class Generator(unittest.TestCase):
+    def build(self, tmp, map_path=MAP, name="Nirvel.ttf"):
+        out = os.path.join(tmp, name)
+        build_nirvel.build(map_path, SOURCE, out, HB_SHAPE)
+        with open(out, "rb") as f:
+            return f.read()
+
+    def test_builds_are_byte_identical(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            first = self.build(tmp, name="a.ttf")
+            second = self.build(tmp, name="b.ttf")
+        self.assertEqual(first, second)
+        if FONT and os.path.exists(FONT):
+            with open(FONT, "rb") as f:
+                self.assertEqual(f.read(), first, "the built face differs from a fresh build")
+
+    def edited_map(self, tmp, code, **fields):
+        with open(MAP, encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        cols = ["code", "key", "unicode", "kind", "shape", "context", "options", "adjust",
+                "after", "note"]
+        for i, line in enumerate(lines):
+            if line.startswith(f"{code}\t"):
+                c = line.split("\t") + [""] * 10
+                for k, v in fields.items():
+                    c[cols.index(k)] = v
+                lines[i] = "\t".join(c[:10])
+        path = os.path.join(tmp, "map.tsv")
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines))
+        return path
+
+    def test_refuses_bad_shaping(self):
+        cases = [
+            # a sign shaped on its own gets HarfBuzz's dotted circle
+            ("sign without carrier", 39, dict(shape="", context="")),
+            # the carrier is ligated with the sign, so it cannot be taken out
+            ("carrier ligated", 39, dict(shape="दु", context="द")),
+            ("unknown glyph", 124, dict(shape="क<glyph:nosuchglyph>")),
+        ]
+        for label, code, fields in cases:
+            with self.subTest(label), tempfile.TemporaryDirectory() as tmp:
+                with self.assertRaises(build_nirvel.BuildError):
+                    self.build(tmp, self.edited_map(tmp, code, **fields))
+
+    def test_adjust_moves_the_glyph(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            self.build(tmp, self.edited_map(tmp, 39, adjust="30,-40"), "moved.ttf")
+            self.build(tmp, MAP, "plain.ttf")
+            moved = TTFont(os.path.join(tmp, "moved.ttf"))
+            plain = TTFont(os.path.join(tmp, "plain.ttf"))
+            a = ink(moved, moved.getBestCmap()[39])
+            b = ink(plain, plain.getBestCmap()[39])
+        self.assertEqual((a[0] - b[0], a[1] - b[1]), (30, -40))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

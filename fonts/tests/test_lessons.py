@@ -1,0 +1,176 @@
+"""Checks of the Devanagari lessons kelv1n11 .. kelv2n43.
+
+Environment: NIRVEL_MAP, NIRVEL_LESSON_SOURCES (the .txt sources),
+NIRVEL_LESSON_OUTPUT (the built .lsn files), NIRVEL_HUNSPELL.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+
+import nirvel_codec  # noqa: E402
+import nirvel_keymap  # noqa: E402
+
+MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
+SOURCES = os.environ.get("NIRVEL_LESSON_SOURCES",
+                         os.path.join(os.path.dirname(os.path.dirname(HERE)), "data", "lessons"))
+OUTPUT = os.environ.get("NIRVEL_LESSON_OUTPUT", "")
+HUNSPELL = os.environ.get("NIRVEL_HUNSPELL") or shutil.which("hunspell") or "hunspell"
+DICTIONARY = "/usr/share/hunspell/ne_NP"
+
+MIN_SIZE, MAX_SIZE = 600, 1500
+LINE = 26          # the reader's line window
+MIN_CUT = 12       # it cuts at a space only from this index on
+MIN_SPELLED = 0.90
+
+HOME = "asdfghjkl;'" + "ASDFGHJKL:\""
+TOP = "qwertyuiop[]" + "QWERTYUIOP{}"
+NUMBERS = "`1234567890-=\\" + "~!@#$%^&*()_+|"
+BOTTOM = "zxcvbnm,./" + "ZXCVBNM<>?"
+ALL = "".join(chr(c) for c in range(33, 127))
+# row group: (codes allowed, codes its first level must drill)
+GROUPS = {
+    1: (HOME, HOME),
+    2: (HOME + TOP + NUMBERS, TOP + NUMBERS),
+    3: (HOME + BOTTOM, BOTTOM),
+    4: (ALL, ALL),
+}
+NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
+
+
+def name(variant, group, level):
+    return f"kelv{variant}n{group}{level}"
+
+
+def first_pass_lines(data):
+    """Lines as the lesson reader cuts them on its first pass through a file."""
+    lines, pos = [], 0
+    while pos < len(data):
+        window = data[pos:pos + LINE]
+        k = window.rfind(b" ")
+        if k >= MIN_CUT:
+            lines.append(window[:k])
+            pos += k + 1
+        else:
+            lines.append(window)
+            pos += LINE
+    return lines
+
+
+def spelling_dictionary(tmp):
+    """Debian's ne_NP with its vowel signs and viramas declared word characters.
+
+    Without that hunspell splits every word at its first vowel sign and checks
+    the pieces; the word list and the affix rules are used as they are."""
+    with open(DICTIONARY + ".aff", encoding="utf-8") as f:
+        aff = f.read().replace("\r", "")
+    chars = "".join(chr(c) for c in range(0x0900, 0x0980))
+    aff = aff.replace("FLAG num", "FLAG num\nWORDCHARS " + chars, 1)
+    base = os.path.join(tmp, "ne_NP")
+    with open(base + ".aff", "w", encoding="utf-8") as f:
+        f.write(aff)
+    with open(DICTIONARY + ".dic", encoding="utf-8") as f:
+        dic = f.read().replace("\r", "")
+    with open(base + ".dic", "w", encoding="utf-8") as f:
+        f.write(dic)
+    return base
+
+
+def words_of(text):
+    return [w.strip("।,().") for w in text.split() if w.strip("।,().")]
+
+
+class Lessons(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.codec = nirvel_codec.Codec(MAP)
+        cls.texts = {}
+        cls.data = {}
+        for v, g, lv in NAMES:
+            path = os.path.join(SOURCES, name(v, g, lv) + ".txt")
+            with open(path, encoding="utf-8") as f:
+                text = nirvel_codec.lesson_text(f.read())
+            cls.texts[(v, g, lv)] = text
+            cls.data[(v, g, lv)] = cls.codec.encode(text)
+
+    def test_size_and_codes_of_the_row_group(self):
+        for key, data in self.data.items():
+            allowed = set(GROUPS[key[1]][0].encode()) | {32}
+            with self.subTest(lesson=name(*key)):
+                self.assertTrue(MIN_SIZE <= len(data) <= MAX_SIZE, f"{len(data)} bytes")
+                stray = sorted(set(data) - allowed)
+                self.assertEqual(stray, [], "codes outside the row group: "
+                                 + "".join(chr(c) for c in stray))
+                self.assertNotIn(b"  ", data)
+                self.assertFalse(data.startswith(b" ") or data.endswith(b" "))
+
+    def test_bytes_decode_to_well_formed_devanagari(self):
+        for key, data in self.data.items():
+            with self.subTest(lesson=name(*key)):
+                text = self.codec.decode(data)
+                self.assertEqual(text, self.texts[key])
+                self.assertTrue(nirvel_codec.is_well_formed(text))
+
+    def test_lines_end_between_words(self):
+        # the reader cuts at a space only after the first 12 codes of a line:
+        # a longer run without a space would be split inside a word
+        for key, data in self.data.items():
+            with self.subTest(lesson=name(*key)):
+                lines = first_pass_lines(data)
+                for line in lines[:-1]:
+                    self.assertLess(len(line), LINE, f"line {line!r} is cut inside a word")
+
+    def test_first_level_drills_every_key_of_the_group(self):
+        for v in (1, 2):
+            for g, (_, drilled) in GROUPS.items():
+                with self.subTest(lesson=name(v, g, 1)):
+                    missing = set(drilled.encode()) - set(self.data[(v, g, 1)])
+                    self.assertEqual("".join(sorted(chr(c) for c in missing)), "")
+
+    def test_variants_differ(self):
+        for g in GROUPS:
+            for lv in (1, 2, 3):
+                with self.subTest(lesson=name(1, g, lv)):
+                    self.assertNotEqual(self.data[(1, g, lv)], self.data[(2, g, lv)])
+
+    def test_built_files_match_their_sources(self):
+        if not OUTPUT:
+            self.skipTest("NIRVEL_LESSON_OUTPUT not given")
+        for key, data in self.data.items():
+            with self.subTest(lesson=name(*key)):
+                with open(os.path.join(OUTPUT, name(*key) + ".lsn"), "rb") as f:
+                    self.assertEqual(f.read(), data)
+
+    def test_words_pass_the_nepali_dictionary(self):
+        words = {}
+        for key, text in self.texts.items():
+            if key[2] > 1:
+                words[key] = words_of(text)
+        distinct = sorted({w for ws in words.values() for w in ws})
+        with tempfile.TemporaryDirectory() as tmp:
+            res = subprocess.run([HUNSPELL, "-d", spelling_dictionary(tmp), "-l"],
+                                 input="\n".join(distinct) + "\n", capture_output=True,
+                                 text=True, encoding="utf-8", check=True)
+        unknown = set(res.stdout.split())
+        total = sum(len(ws) for ws in words.values())
+        passed = sum(1 for ws in words.values() for w in ws if w not in unknown)
+        for key, ws in sorted(words.items()):
+            ok = sum(1 for w in ws if w not in unknown)
+            print(f"{name(*key)}: {ok}/{len(ws)} words pass", file=sys.stderr)
+        share = 1 - len(unknown) / len(distinct)
+        print(f"levels 2 and 3: {passed}/{total} words ({passed / total:.1%}) and "
+              f"{len(distinct) - len(unknown)}/{len(distinct)} distinct words "
+              f"({share:.1%}) pass the ne_NP dictionary", file=sys.stderr)
+        print("not in the dictionary: " + " ".join(sorted(unknown)), file=sys.stderr)
+        self.assertGreaterEqual(share, MIN_SPELLED)
+        self.assertGreaterEqual(passed / total, MIN_SPELLED)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
