@@ -8,3 +8,5 @@
 void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli);
 // The help text of a key (button 1..16 or menu command 101..125); "Kelvaran" otherwise.
 const char* HelpText(int key);
+// For tests only: forgets the key the mouse path showed last, as at start-up.
+void MouseMessengerForget();
