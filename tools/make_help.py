@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes data/help/kelvaran.hlp, the help the tutor shows (HTML, read by its help window).
+
+The Devanagari key chart shows each key's code in the Nirvel face, which puts the Devanagari
+letters on the same codes, so the chart always matches the face the keyboard uses.
+"""
+import html
+import pathlib
+
+ROWS = [
+    [("`", "~"), ("1", "!"), ("2", "@"), ("3", "#"), ("4", "$"), ("5", "%"), ("6", "^"),
+     ("7", "&"), ("8", "*"), ("9", "("), ("0", ")"), ("-", "_"), ("=", "+"), ("\\", "|")],
+    [("q", "Q"), ("w", "W"), ("e", "E"), ("r", "R"), ("t", "T"), ("y", "Y"), ("u", "U"),
+     ("i", "I"), ("o", "O"), ("p", "P"), ("[", "{"), ("]", "}")],
+    [("a", "A"), ("s", "S"), ("d", "D"), ("f", "F"), ("g", "G"), ("h", "H"), ("j", "J"),
+     ("k", "K"), ("l", "L"), (";", ":"), ("'", '"')],
+    [("z", "Z"), ("x", "X"), ("c", "C"), ("v", "V"), ("b", "B"), ("n", "N"), ("m", "M"),
+     (",", "<"), (".", ">"), ("/", "?")],
+]
+
+
+def key_cell(low, high):
+    dev = lambda c: f'<span style="font-family:Nirvel; font-size:20px">{html.escape(c)}</span>'
+    return (f'<td align="center" style="border:1px solid #808080; background:#e0e0e0; padding:2px 6px">'
+            f'{dev(high)}&nbsp;<font color="#0000c0">{html.escape(high)}</font><br>'
+            f'{dev(low)}&nbsp;{html.escape(low)}</td>')
+
+
+def chart():
+    out = []
+    for i, row in enumerate(ROWS):
+        indent = "&nbsp;" * (4 * i)
+        cells = "".join(key_cell(lo, hi) for lo, hi in row)
+        out.append(f'<tr><td>{indent}</td>{cells}</tr>')
+    return '<table cellspacing="3">' + "".join(out) + "</table>"
+
+
+PAGE = f"""<html><head><title>Kelvaran Help</title></head>
+<body style="font-family:'Liberation Sans'; font-size:14px">
+<h1 style="color:#000080">Kelvaran &mdash; a bilingual typing tutor</h1>
+<p>Kelvaran teaches touch typing in two scripts, <b>Devanagari</b> and <b>English</b>, on one
+typewriter keyboard. You type the line shown; the on-screen keyboard lights, in red, the key
+to press next. A wrong key is refused with a beep, so every line you finish was typed without
+a mistake, and its speed counts.</p>
+
+<h2>Starting a lesson</h2>
+<ol>
+<li>Choose the script with the flags at the top (<b>Dev</b> or <b>Eng</b>), or from the
+<b>Options</b> menu.</li>
+<li>Choose a row group with the big buttons (<b>Home</b>, <b>Top</b>, <b>Bottom</b>,
+<b>All</b>) and a level with the buttons <b>Level 1</b> to <b>Level 3</b>, in either order &mdash;
+or pick both at once from the <b>Lessons</b> menu.</li>
+<li>The first time, Kelvaran asks who you are (see <i>Users</i> below).</li>
+<li>Type the blue line. What you have typed appears under it in black, with the caret
+showing where you are. When the line is done the next one follows; the lesson goes round
+its text for as long as you like.</li>
+</ol>
+<p>Click the pressed row or level button again to stop the exercise; <b>Perform &rarr; Start
+Refresh</b> clears everything and starts afresh.</p>
+
+<h2>Rows and levels</h2>
+<table cellpadding="3">
+<tr><td><b>Home</b></td><td>the home row, where the fingers rest: a s d f g h j k l ; '</td></tr>
+<tr><td><b>Top</b></td><td>adds the top letter row and the number row: q w e r t y u i o p and 1 2 3 ...</td></tr>
+<tr><td><b>Bottom</b></td><td>adds the bottom row: z x c v b n m , . /</td></tr>
+<tr><td><b>All</b></td><td>every key</td></tr>
+</table>
+<p><b>Level 1</b> drills the keys in small groups, <b>Level 2</b> uses common words made of
+those keys, <b>Level 3</b> longer words and sentences with capitals and punctuation. Every
+lesson has two texts; Kelvaran picks one each time you start it.</p>
+<p>Keep your fingers on the home row: left hand on <b>a s d f</b>, right hand on
+<b>j k l ;</b>, thumbs on the space bar. Look at the screen, not at your hands &mdash;
+the lit key tells you where to go. When a capital or a shifted sign is next, both Shift keys
+light too: hold Shift with the little finger of the other hand.</p>
+
+<h2>The scripts and the Devanagari keys</h2>
+<p>Both scripts use the same keys. With the Devanagari script the keyboard shows the
+Devanagari letters in the Nirvel face, on the traditional Devanagari typewriter arrangement;
+the chart below gives each key's letter, shifted (upper, with the English key in blue) and
+unshifted (lower).</p>
+{chart()}
+<p>Some letters are typed as two keys: the short <i>i</i> sign is typed <b>before</b> its
+consonant, as it is written; vowel signs and marks are typed after the letter they belong
+to. Switching script during a lesson restarts the same lesson in the other script.</p>
+
+<h2>Free-hand typing</h2>
+<p>Click <b>Free</b> (or <b>Options &rarr; Free Hand Mode</b>) and then <b>Typing</b> to type a
+text of your own; Backspace corrects. <b>Drilling</b> turns your text into a lesson and drills
+it like any other. <b>Close</b> (or <b>Options &rarr; Lessons Mode</b>) goes back to the
+lessons.</p>
+
+<h2>The game</h2>
+<p>Click <b>Game</b> (or <b>Options &rarr; Game Time</b>) for the archers' duel, then
+<b>New</b>. The opponent shoots volleys of letters: type the letters of each volley to shoot
+it down and score. <b>Close</b> returns to the lessons.</p>
+
+<h2>Users and speeds</h2>
+<p>Kelvaran keeps up to five users, each with an average speed in each script.
+<b>Perform &rarr; New User</b> opens the list: pick a name and press <b>OK</b>; <b>Rename</b>
+gives the selected user a new name (up to 9 characters), <b>Reset</b> gives it back its
+numbered name and clears its speeds; <b>Cancel</b> undoes a rename or reset.</p>
+<p>Each finished line shows its speed, in words per minute (a word is 8 characters), in the
+panel under the flags; the user's average for the script builds up from line to line and is
+kept when you quit with <b>Perform &rarr; Quit</b> or close the window.</p>
+
+<h2>Font</h2>
+<p><b>Options &rarr; Font</b> chooses another face for the lesson lines and the keyboard; a
+change of script puts the script's own face back.</p>
+</body></html>
+"""
+
+if __name__ == "__main__":
+    target = pathlib.Path(__file__).resolve().parent.parent / "data" / "help" / "kelvaran.hlp"
+    target.write_text(PAGE, encoding="utf-8")
+    print(target)
