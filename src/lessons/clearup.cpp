@@ -1,0 +1,34 @@
+// clearup.cpp - Clearup: ends whatever the upper part of the window showed.
+//
+// The key lit as the next to type lies below the band that is repainted, so it is put back
+// to normal here; the band itself is invalidated and drawn afresh by the next paint from the
+// current mode flags, which the caller has already set.
+#include "app/globals.h"
+#include "draw/kit.h"
+#include "keyboard/keyboard.h"
+#include "lessons/lessons.h"
+
+namespace {
+
+constexpr int kPanel = 7, kShade = 8, kBlank = 15;  // palette indices
+constexpr int kKeyFont = 17;                          // cell height
+
+}  // namespace
+
+void Clearup(HWND hWnd, int x1, int y1, int x2, int y2) {
+    const HDC hDC = GetDC(hWnd);
+    const HFONT font = FontMaker(kKeyFont, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    // Pressing the key in its normal colours replaces the red light.
+    KeyBoardLayout(hDC, CNO, RNO, 1, 1, rechar, kPanel, kShade);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    if (shiftit == 1) ShiftKeyRedraw(hDC, kBlank);
+    ReleaseDC(hWnd, hDC);
+
+    lt.left = x1;
+    lt.top = y1;
+    lt.right = x2;
+    lt.bottom = y2;
+    InvalidateRect(hWnd, &lt, TRUE);
+}

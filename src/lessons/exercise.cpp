@@ -1,0 +1,179 @@
+// exercise.cpp - TextWriter: the typing exercise.
+//
+// One routine, three kinds of call: a key press (pres 1), the lesson start (pres 0, qdisp 1)
+// and a repaint (tfresh 1). The lesson line is shown in blue with the correctly typed part
+// under it in black and the caret after it; the key to press next is lit on the keyboard.
+// A wrong character is refused with a beep and changes nothing, so every completed line was
+// typed without error; each one is timed and its speed goes into the user's averages.
+#include <cstdio>
+#include <cstring>
+
+#include "app/globals.h"
+#include "draw/frame.h"
+#include "draw/kit.h"
+#include "keyboard/keyboard.h"
+#include "lessons/lessons.h"
+
+namespace {
+
+// Palette indices.
+constexpr int kBlack = 1, kRed = 2, kBlue = 4, kPanel = 7, kShade = 8, kWhite = 10;
+constexpr int kTextFont = 40, kKeyFont = 17;  // cell heights
+constexpr int kLineWindow = 26;               // characters in a lesson line at most
+
+// Speed: a line counts as 25 characters, 8 characters make a word, 1092 ticks a minute.
+// The 1.25 ticks are the time the first key press takes before the timer can start.
+constexpr double kLineChars = 25.0, kWordChars = 8.0, kTicksPerMinute = 1092.0;
+constexpr double kStartTicks = 1.25;
+
+void eraseTextArea(HDC hDC, int c, int r) { RangeErase(hDC, c - 20, r - 8, c + xsiz, r + 82, kWhite); }
+
+// Writes count characters of text at (x, y) in the 40-pixel font and palette colour colo;
+// with caret, also puts the caret after caret - 1 characters of the lesson line.
+void writeLine(HDC hDC, int x, int y, const char* text, int count, int colo, int caret = -1,
+               int caretX = 0, int caretY = 0) {
+    const HFONT font = FontMaker(kTextFont, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    ColorMaker(colo);
+    SetTextColor(hDC, CurrentColor());
+    if (count > 0) TextOut(hDC, x, y, text, count);
+    if (caret >= 0) CursorMaker(hDC, caretX, caretY, caret);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+}
+
+// Lights the key of ch in red, and both Shift keys when ch needs Shift. A character with no
+// key on the keyboard, such as the zero that ends a line, lights nothing.
+void lightKey(HDC hDC, char ch) {
+    const HFONT font = FontMaker(kKeyFont, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    KeyBoardLayout(hDC, CNO, RNO, 1, 0, ch, kRed, kShade);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    if (KeyFound() && shiftit == 1) ShiftKeyRedraw(hDC, kRed);
+}
+
+// The typed character's key, pressed and released in its normal colours (one tick).
+void pressKey(HDC hDC, char ch) {
+    const HFONT font = FontMaker(kKeyFont, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    KeyBoardLayout(hDC, CNO, RNO, 1, 1, ch, kPanel, kShade);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+}
+
+// A fresh line: the text area cleared, the lesson line shown, the caret at its start and its
+// first key lit.
+void showNewLine(HDC hDC, int c, int r) {
+    eraseTextArea(hDC, c, r);
+    GetFromFile();
+    writeLine(hDC, c, r, questext, lstrlen(questext), kBlue, 0, c, r + 40);
+    rechar = questext[0];
+    lightKey(hDC, rechar);
+}
+
+// The speed of the line just completed, into the speed panel and the averages of the current
+// script, and the current user's speed texts.
+void recordSpeed(HDC hDC) {
+    akhirtime = ClockTicks();
+    grabtime = 1;  // the next key press starts the next line's timer
+    const int32_t ticks = akhirtime - surutime;
+    // A line done within the start allowance (a single key press) has no meaningful speed:
+    // the formula would give a negative or absurd figure and spoil the averages. It counts
+    // for nothing.
+    if (ticks <= kStartTicks) return;
+    ntime = int16_t(ntime + 1);
+
+    letpermin = float(kLineChars / ((double(ticks) - kStartTicks) / kTicksPerMinute));
+    letpermin = float(double(letpermin) / kWordChars);
+
+    char text[55];
+    std::snprintf(text, sizeof text, "Speed : %0.0f w/m", double(letpermin));
+    MessageFrame(hDC, MTOOLX3, MTOOLY3 + 46, MTOOLX3 + 130, MTOOLY3 + 66, text, kPanel, kShade, 1);
+
+    // The lesson's mean line speed so far is one more term of the user's running average.
+    if (lanmode == 'e') {
+        tentime = int16_t(tentime + 1);
+        engspeed = float(double(engspeed) + double(letpermin));
+        const float mean = float(double(engspeed) / ntime);
+        tespeed = float(double(tespeed) + double(mean));
+        taespeed = float(double(tespeed) / tentime);
+    } else {
+        tnntime = int16_t(tnntime + 1);
+        nepspeed = float(double(nepspeed) + double(letpermin));
+        const float mean = float(double(nepspeed) / ntime);
+        tnspeed = float(double(tnspeed) + double(mean));
+        tanspeed = float(double(tnspeed) / tnntime);
+    }
+
+    // The texts the user file stores; cut to their fields, whatever an average loaded from a
+    // damaged file holds.
+    if (iSele1 >= 0 && iSele1 < 5) {
+        std::snprintf(Usernspeed[iSele1], sizeof Usernspeed[iSele1], "%0.0f", double(tanspeed));
+        std::snprintf(Userespeed[iSele1], sizeof Userespeed[iSele1], "%0.0f", double(taespeed));
+    }
+}
+
+}  // namespace
+
+void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfresh) {
+    (void)hWnd;
+    // The typed part is never longer than the line window.
+    const int typed = di + 1 < 0 ? 0 : di + 1 > kLineWindow ? kLineWindow : di + 1;
+
+    if (tfresh == 1) {
+        // The caller lights the next key itself after a repaint.
+        eraseTextArea(hDC, c, r);
+        ColorMaker(kWhite);
+        SetBkColor(hDC, CurrentColor());
+        writeLine(hDC, c, r, questext, lstrlen(questext), kBlue);
+        writeLine(hDC, c, r + 40, anstext, typed, kBlack, typed, c, r + 40);
+        return;
+    }
+
+    if (pres != 0) {
+        // The timer starts at the first key of the line, right or wrong.
+        if (grabtime == 1) {
+            surutime = ClockTicks();
+            grabtime = 0;
+        }
+        pressKey(hDC, kchar);
+    }
+
+    SetBkMode(hDC, TRANSPARENT);
+
+    if (qdisp == 1) {
+        di = -1;
+        eraseTextArea(hDC, c, r);
+        GetFromFile();
+        writeLine(hDC, c, r, questext, lstrlen(questext), kBlue, 0, c, r + 40);
+        qdisp = 0;
+        rechar = questext[0];
+        lightKey(hDC, rechar);
+    }
+
+    // Only a key press is checked: the character typed before a lesson started is no part of
+    // the new lesson.
+    if (pres == 0) return;
+
+    // The zero that ends the line is not a character to type, so it never matches.
+    const int next = di + 1;
+    const char expected = next >= 0 && next < kLineWindow ? questext[next] : 0;
+    if (expected != 0 && kchar == expected) {
+        di = int16_t(next);
+        anstext[di] = kchar;
+        writeLine(hDC, c, r + 40, anstext, di + 1, kBlack, di + 1, c, r + 40);
+        rechar = questext[di + 1];
+        lightKey(hDC, rechar);
+    } else {
+        MessageBeep(UINT(-1));
+        rechar = expected;
+        lightKey(hDC, rechar);
+    }
+
+    if (di == lstrlen(questext) - 1) {
+        di = -1;
+        if (freetype == 0) recordSpeed(hDC);
+        showNewLine(hDC, c, r);
+    }
+}

@@ -1,0 +1,66 @@
+// reader.cpp - GetFromFile: the lesson text, one line at a time.
+//
+// A lesson file is plain bytes with no line structure; every byte is a character to type.
+// The reader keeps no buffer and no open file between calls: its whole state is poin, the
+// byte where the next line begins.
+#include <cstring>
+
+#include "app/globals.h"
+#include "lessons/lessons.h"
+
+namespace {
+
+constexpr int kWindow = 26;  // bytes in one line at most
+constexpr int kMinCut = 12;  // a line is cut at its last space only from this index on
+
+int32_t poin = 0;  // byte where the next line begins
+
+}  // namespace
+
+void GetFromFile() {
+    OFSTRUCT of;
+    const HFILE file = OpenFile(LessonFile, &of, OF_READ);
+    if (qdisp == 1) poin = 0;
+
+    // A missing file fails both seeks alike and takes the start-over path, reading nothing.
+    int32_t length = _llseek(file, 0, 2);
+    const int32_t position = _llseek(file, poin, 0);
+    // Past a 31-bit end the end seek fails while the file is open: it is at least as long as
+    // the part we read.
+    if (length < 0 && position >= 0) length = kLessonMaxBytes;
+    // Only the first 32,767 bytes are lesson text; the rest of a larger file is never read.
+    if (length > kLessonMaxBytes) length = kLessonMaxBytes;
+
+    if (position >= 0 && position < length) {
+        const int32_t left = length - position;
+        char window[kWindow] = {};
+        // A read that fails outright keeps the line on screen and the place in the file.
+        if (_lread(file, window, UINT(left < kWindow ? left : kWindow)) < 0) {
+            _lclose(file);
+            return;
+        }
+        std::memcpy(questext, window, kWindow);
+        int32_t advance = kWindow;
+        // The drill keeps the user's own text as typed, spaces and all.
+        if (freetype == 0) {
+            int k = kWindow - 1;
+            while (k >= 0 && questext[k] != ' ') --k;
+            if (k >= kMinCut) {
+                // End the line before that space and skip the space itself.
+                std::memset(questext, 0, kWindow);
+                _llseek(file, poin, 0);
+                _lread(file, questext, UINT(k));
+                advance = k + 1;
+            }
+        }
+        poin += advance;
+    } else {
+        // Start over. Not zeroed first: a file that cannot be read keeps the line on screen.
+        poin = 0;
+        _llseek(file, 0, 0);
+        _lread(file, questext, UINT(length >= 0 && length < kWindow ? length : kWindow));
+        poin = kWindow;
+    }
+
+    if (file != HFILE_ERROR) _lclose(file);
+}
