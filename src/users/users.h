@@ -6,6 +6,9 @@
 BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 BOOL USERDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 BOOL INFODIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
+// Puts the memory LISTDIALOGPROC keeps between openings (resetkita) back to its start, for
+// tests that begin a fresh run.
+void UsersForgetDialogMemory();
 
 // The name panel (bottom MTOOLY3 + nameBottom: 44 from the window's paint, 46 elsewhere)
 // and the speed panel under it with the average of the current script.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/gdi/gdi_private.h"
+#include "platform/user/dialog_private.h"
 
 namespace {
 
@@ -79,4 +80,39 @@ bool HeadlessHost::showHelp(const std::string& path) {
     helpShown.push_back(path);
     helpOpen = true;
     return true;
+}
+
+namespace {
+
+int indexOf(DialogRun& run, int id) {
+    DialogControl* c = DialogItem(run, id);
+    return c ? int(c - run.controls.data()) : -1;
+}
+
+}  // namespace
+
+void HeadlessHost::runDialog(DialogRun& run) {
+    dialogsShown.emplace_back(run.templ && run.templ->name ? run.templ->name : "");
+    while (!run.ended) {
+        if (dialogScript.empty()) {
+            ++dialogsAbandoned;
+            EndDialog(run.handle, -1);
+            return;
+        }
+        const DialogStep step = std::move(dialogScript.front());
+        dialogScript.pop_front();
+        switch (step.kind) {
+        case DialogStep::Click: DialogPress(run, indexOf(run, step.id)); break;
+        case DialogStep::Key: DialogKey(run, WPARAM(step.value), step.shift); break;
+        case DialogStep::Pick: DialogListPick(run, indexOf(run, step.id), step.value, false); break;
+        case DialogStep::DoubleClick: DialogListPick(run, indexOf(run, step.id), step.value, true); break;
+        case DialogStep::Type:
+            for (char ch : step.text) DialogType(run, indexOf(run, step.id), (unsigned char)ch);
+            break;
+        case DialogStep::Close: DialogCloseRequest(run); break;
+        case DialogStep::Look:
+            if (step.look) step.look(run);
+            break;
+        }
+    }
 }

@@ -5,11 +5,33 @@
 // post the next input, or the quit message).
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/host.h"
+
+// One user action in a dialog, for HeadlessHost::dialogScript. Nested dialogs take their
+// steps from the same script, in order: the name dialog that Rename opens plays the steps
+// after the Rename click until it closes, then the list dialog goes on.
+struct DialogStep {
+    enum Kind { Click, Key, Pick, DoubleClick, Type, Close, Look } kind = Click;
+    int id = 0;          // control id (Click, Pick, DoubleClick, Type)
+    int value = 0;       // Key: virtual key (Enter, Escape, Tab, Up, Down, Space, Backspace);
+                         // Pick, DoubleClick: row
+    bool shift = false;  // Key: with Shift (Shift+Tab)
+    std::string text;    // Type: characters, typed one by one into control id
+    std::function<void(DialogRun&)> look;  // Look: sees the open dialog, changes nothing
+
+    static DialogStep click(int id) { return DialogStep{Click, id, 0, false, {}, {}}; }
+    static DialogStep key(int vk, bool shift = false) { return DialogStep{Key, 0, vk, shift, {}, {}}; }
+    static DialogStep pick(int id, int row) { return DialogStep{Pick, id, row, false, {}, {}}; }
+    static DialogStep doubleClick(int id, int row) { return DialogStep{DoubleClick, id, row, false, {}, {}}; }
+    static DialogStep type(int id, std::string text) { return DialogStep{Type, id, 0, false, std::move(text), {}}; }
+    static DialogStep close() { return DialogStep{Close, 0, 0, false, {}, {}}; }
+    static DialogStep see(std::function<void(DialogRun&)> f) { return DialogStep{Look, 0, 0, false, {}, std::move(f)}; }
+};
 
 class HeadlessHost : public Host {
 public:
@@ -36,6 +58,9 @@ public:
     void beep(unsigned type) override { beeps.push_back(type); }
     bool chooseFont(std::string& face) override;
     bool showHelp(const std::string& path) override;
+    // Plays dialogScript until the dialog ends; a dialog still open when the script runs
+    // out is ended with -1 (counted in dialogsAbandoned), so a test never hangs.
+    void runDialog(DialogRun& run) override;
     void closeHelp() override { helpOpen = false; ++helpCloses; }
 
     // What a test sets or reads.
@@ -60,6 +85,9 @@ public:
     std::vector<std::string> helpShown;    // paths of help files shown
     bool helpOpen = false;
     int helpCloses = 0;
+    std::deque<DialogStep> dialogScript;   // what the user does in the dialogs shown
+    std::vector<std::string> dialogsShown;  // template names, in the order they opened
+    int dialogsAbandoned = 0;
     std::function<void()> onIdle;   // called when the program would block
     std::function<void()> onPump;   // called on every pump (input scripts)
     std::function<void()> onWait;   // called at the start of every wait, before the clock moves

@@ -1,0 +1,61 @@
+// dialogs.cpp - the dialog templates as tables, in the order of their controls (the order
+// of the Tab key).
+#include "resources/dialogs.h"
+
+#include <strings.h>
+
+#include <iterator>
+
+namespace {
+
+using K = DialogItemKind;
+constexpr DWORD kModal = dlg::WS_POPUP | dlg::WS_CAPTION | dlg::DS_MODALFRAME;
+constexpr DWORD kStop = dlg::WS_TABSTOP;
+
+// The user identification dialog: pick, rename or reset one of the five users.
+const DialogItemTemplate listItems[] = {
+    {K::PushButton, 1, "&OK", 103, 32, 43, 23, kStop},
+    {K::PushButton, 2, "&Cancel", 103, 66, 43, 13, kStop},
+    {K::ListBox, 1001, nullptr, 9, 33, 84, 27,
+     kStop | dlg::WS_BORDER | dlg::WS_VSCROLL | dlg::LBS_NOTIFY},
+    {K::PushButton, 1003, "Re&set", 57, 66, 36, 13, kStop},
+    {K::PushButton, 1004, "&Rename", 10, 66, 37, 13, kStop},
+    {K::Text, -1, "Select the User Name, Rename, Reset Name and Speed.", 10, 7, 83, 21, 0},
+    {K::Icon, -1, "ico1", 119, 8, 16, 16, 0},
+};
+
+// The new name of a user. No horizontal scrolling: the field takes what fits in it.
+const DialogItemTemplate nameItems[] = {
+    {K::Edit, 1002, nullptr, 33, 6, 68, 11, kStop | dlg::WS_BORDER},
+    {K::PushButton, 1, "OK", 33, 25, 31, 14, kStop},
+    {K::PushButton, 2, "Cancel", 70, 25, 32, 14, kStop},
+    {K::Text, -1, "Name", 6, 8, 20, 8, 0},
+};
+
+// The About box. The product name keeps the dialog's own font, so it stands out.
+const DialogItemTemplate infoItems[] = {
+    {K::Icon, -1, "buico", 6, 8, 16, 16, 0},
+    {K::DefPushButton, 1, "OK", 139, 76, 24, 15, kStop},
+    {K::Text, -2, "\xA9 the Kelvaran authors.\nDistributed by\nthe Kelvaran authors.", 29, 61, 106, 35, 0},
+    {K::Text, -1, "Kelvaran ", 30, 6, 36, 9, 0},
+    {K::Text, -3, "Typing Tutor", 30, 20, 51, 9, 0},
+    {K::Text, -5, "Developed by:\nthe Kelvaran\nauthors", 97, 16, 67, 41, 0},
+};
+
+const DialogTemplate templates[] = {
+    {"listdialog", "User Identification", kModal, 45, 64, 153, 86, listItems, int(std::size(listItems))},
+    {"namedialog", "Denomination", kModal, 77, 67, 112, 43, nameItems, int(std::size(nameItems))},
+    {"infodialog", "Information", kModal | dlg::WS_SYSMENU, 107, 33, 173, 99, infoItems,
+     int(std::size(infoItems))},
+};
+
+}  // namespace
+
+const DialogTemplate* FindDialogTemplate(const char* name) {
+    if (!name) return nullptr;
+    for (const DialogTemplate& t : templates)
+        if (strcasecmp(t.name, name) == 0) return &t;
+    return nullptr;
+}
+
+void RegisterDialogs() { UserSetDialogTemplates(FindDialogTemplate); }

@@ -1,0 +1,23 @@
+// about.cpp - the About box. It closes on OK (the button or Enter) and on the system
+// menu's Close, not on Escape.
+#include <initializer_list>
+
+#include "users/users.h"
+
+BOOL INFODIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
+    switch (wMessage) {
+    case WM_INITDIALOG: {
+        // The product name (-1) keeps the dialog's font.
+        const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+        for (int id : {-5, -2, 1, -3}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (wParam == 1) EndDialog(hDlg, 0);
+        return TRUE;
+    case WM_CLOSE:
+        EndDialog(hDlg, 0);
+        return TRUE;
+    default: return FALSE;
+    }
+}

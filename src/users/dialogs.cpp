@@ -1,0 +1,141 @@
+// dialogs.cpp - the user identification dialog and the name dialog.
+//
+// Both work on the user arrays directly. Reset and Rename change them at once; OK makes the
+// arrays the new saved copies, and Cancel puts the copies back while resetkita says a Reset
+// or Rename happened since the last Cancel (it is not cleared by OK).
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "app/globals.h"
+#include "resources/dialogs.h"
+#include "users/users.h"
+
+namespace {
+
+// Wherever these dialogs are linked in, the dialog manager can find their templates.
+[[maybe_unused]] const bool templatesKnown = (RegisterDialogs(), true);
+
+int16_t resetkita = 0;  // 1: a Reset or Rename since the last Cancel
+
+void CopyUsers(char (*names)[13], char (*nspeeds)[10], char (*espeeds)[10],
+               const char (*fromNames)[13], const char (*fromN)[10], const char (*fromE)[10]) {
+    for (int i = 0; i < 5; ++i) {
+        lstrcpy(names[i], fromNames[i]);
+        lstrcpy(nspeeds[i], fromN[i]);
+        lstrcpy(espeeds[i], fromE[i]);
+    }
+}
+
+// The five names in order, then the selection iSele; a refill first empties the list.
+void FillList(HWND hDlg, bool refill) {
+    if (refill)
+        for (int i = 0; i < 5; ++i) SendDlgItemMessage(hDlg, 1001, LB_DELETESTRING, 0, 0);
+    for (int i = 0; i < 5; ++i) SendDlgItemMessage(hDlg, 1001, LB_ADDSTRING, 0, UserList[i]);
+    SendDlgItemMessage(hDlg, 1001, LB_SETCURSEL, WPARAM(iSele), 0);
+}
+
+// The selected entry. The list always has one; should it ever not, iSele stays as it is
+// rather than become an index outside the user arrays.
+int16_t SelectedUser(HWND hDlg) {
+    const LRESULT r = SendDlgItemMessage(hDlg, 1001, LB_GETCURSEL, 0, 0);
+    return r >= 0 && r < 5 ? int16_t(r) : iSele;
+}
+
+}  // namespace
+
+void UsersForgetDialogMemory() { resetkita = 0; }
+
+BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
+    switch (wMessage) {
+    case WM_INITDIALOG: {
+        const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+        for (int id : {1003, 1001, 1004, 1, 2, -1}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        FillList(hDlg, false);
+        return TRUE;  // the dialog manager places the focus
+    }
+    case WM_COMMAND:
+        switch (wParam) {
+        case 1001:  // any notification from the list
+            iSele = SelectedUser(hDlg);
+            return TRUE;
+        case 1:  // OK: the selected user is now the one typing
+            iSele = SelectedUser(hDlg);
+            iSele1 = iSele;
+            tanspeed = float(std::atof(Usernspeed[iSele1]));
+            taespeed = float(std::atof(Userespeed[iSele1]));
+            nepspeed = 0;
+            engspeed = 0;
+            tnspeed = tanspeed;
+            tespeed = taespeed;
+            ntime = tnntime = tentime = 1;
+            // A stored average counts as one term of the running average unless it is 0.
+            if (tnspeed == 0) tnntime = ntime = 0;
+            if (tespeed == 0) tentime = ntime = 0;
+            CopyUsers(TUserList, TUsernspeed, TUserespeed, UserList, Usernspeed, Userespeed);
+            showinfo = 1;
+            EndDialog(hDlg, 0);
+            return TRUE;
+        case 2:  // Cancel
+            if (resetkita == 1)
+                CopyUsers(UserList, Usernspeed, Userespeed, TUserList, TUsernspeed, TUserespeed);
+            resetkita = 0;
+            EndDialog(hDlg, 0);
+            return TRUE;
+        case 1003: {  // Reset: the numbered default name and zero speeds
+            resetkita = 1;
+            iSele = SelectedUser(hDlg);
+            char number[8];
+            std::snprintf(number, sizeof number, "%d", iSele + 1);
+            lstrcpy(UserList[iSele], "UserName");
+            lstrcat(UserList[iSele], number);
+            tanspeed = 0;
+            taespeed = 0;
+            std::snprintf(Usernspeed[iSele], sizeof Usernspeed[iSele], "%0.0f", double(tanspeed));
+            std::snprintf(Userespeed[iSele], sizeof Userespeed[iSele], "%0.0f", double(taespeed));
+            // Cleared whether or not the reset user is the current one.
+            tnspeed = tespeed = 0;
+            ntime = tnntime = tentime = 0;
+            FillList(hDlg, true);
+            return TRUE;
+        }
+        case 1004: {  // Rename, in the name dialog
+            resetkita = 1;
+            iSele = SelectedUser(hDlg);
+            const HINSTANCE hInst = GetWindowWord(hDlg, GWW_HINSTANCE);
+            const FARPROC proc = MakeProcInstance(USERDIALOGPROC, hInst);
+            DialogBox(hInst, "namedialog", hDlg, proc);
+            FreeProcInstance(proc);
+            FillList(hDlg, true);
+            return TRUE;
+        }
+        default: return TRUE;
+        }
+    default: return FALSE;
+    }
+}
+
+BOOL USERDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
+    switch (wMessage) {
+    case WM_INITDIALOG: {
+        const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+        for (int id : {1002, 1, 2}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        SetFocus(GetDlgItem(hDlg, 1002));
+        SetDlgItemText(hDlg, 1002, UserList[iSele]);
+        SendMessage(GetDlgItem(hDlg, 1002), EM_SETSEL, 0, MAKELONG(0, 32767));
+        return FALSE;  // the focus has been placed
+    }
+    case WM_COMMAND:
+        switch (wParam) {
+        case 1:  // OK: at most 9 characters of the new name; the rest of the entry stays
+            GetDlgItemText(hDlg, 1002, UserList[iSele], 10);
+            EndDialog(hDlg, 0);
+            return TRUE;
+        case 2:
+            EndDialog(hDlg, 0);
+            return TRUE;
+        default: return TRUE;
+        }
+    default: return FALSE;
+    }
+}
