@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/user/user_private.h"
+#include "draw/messenger.h"
 #include "resources/resources.h"
 
 COLORREF PaletteColor(int index) {
@@ -60,6 +61,7 @@ void HeadlessTest::SetUp() {
     ResetGlobals();
     PlatformReset();
     RegisterResources();
+    MouseMessengerForget();  // the help line's memory of the last hover
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
