@@ -1,9 +1,13 @@
 // lesson_fixture.cpp - see lesson_fixture.h.
 #include "lessons/lesson_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 
+#include "platform/user/user_private.h"
+
 #include "app/globals.h"
+#include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
 
@@ -27,12 +31,34 @@ void LessonTest::SetUp() {
     showinfo = 1;
     iSele1 = 0;
     dc = GetDC(window);
+    // The keyboard as the window paint leaves it.
+    const HFONT font = FontMaker(17, 0, FontName);
+    const HGDIOBJ old = SelectObject(dc, font);
+    KeyBoardLayout(dc, CNO, RNO, 0, 0, 0, 7, 8);
+    SelectObject(dc, old);
+    DeleteObject(font);
 }
 
 void LessonTest::TearDown() {
     ReleaseDC(window, dc);
     EXPECT_EQ(leakedObjects(), 0) << "a pen, brush, font or bitmap outlived its routine";
     HeadlessTest::TearDown();
+}
+
+bool LessonTest::savePng(const std::string& path) {
+    Window* w = UserWindow(window);
+    if (!w) return false;
+    QImage image(w->framebuffer.width, w->framebuffer.height, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const COLORREF c = windowPixel(x, y);
+            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    return image.save(QString::fromStdString(path));
+}
+
+void LessonTest::snapshot(const std::string& name) {
+    if (const char* dir = std::getenv("KELVARAN_TEST_PNGS")) savePng(std::string(dir) + "/" + name + ".png");
 }
 
 void LessonTest::writeFile(const std::string& name, const std::string& bytes) {

@@ -33,6 +33,10 @@ protected:
     COLORREF rightShiftFace();
     // Number of character keys lit.
     int litKeys();
+    // The window's pixels as a picture, to look at; snapshot saves name.png into the folder
+    // KELVARAN_TEST_PNGS names, and does nothing when it is not set.
+    bool savePng(const std::string& path);
+    void snapshot(const std::string& name);
     // Whether any pixel of (x1, y1)-(x2, y2) has colour c.
     bool anyPixel(int x1, int y1, int x2, int y2, COLORREF c);
 
