@@ -141,6 +141,7 @@ TEST_F(FrameTest, LeavesTheStockVariablePitchFontSelected) {
         EXPECT_EQ(SelectObject(canvas->dc(), old), GetStockObject(ANSI_VAR_FONT));
         DeleteObject(mine);
     }
+    EXPECT_TRUE(canvas->savePng("/tmp/kelvaran-frame.png"));
 }
 
 class CaretTest : public FrameTest {
@@ -204,6 +205,9 @@ TEST_F(CaretTest, NextCallOnTheLineErasesTheOldBarAndDrawsTheNew) {
     EXPECT_EQ(lpointy, r + lineHeight);
     // The old bar is erased white, not just covered.
     for (int x = c + x3; x < c + x4; ++x) EXPECT_EQ(canvas->at(x, bar), PaletteColor(kWhite)) << x;
+    SetBkMode(canvas->dc(), TRANSPARENT);
+    TextOut(canvas->dc(), c, r, questext, 4);  // the line above the caret, to look at
+    EXPECT_TRUE(canvas->savePng("/tmp/kelvaran-caret.png"));
 }
 
 TEST_F(CaretTest, EraseUsesTheRememberedOffsetOnTheCurrentLine) {
