@@ -15,9 +15,6 @@
 // or stops the exercise when either is 0. hDC is used only by the stop path; hFont carries
 // nothing in; kchar goes on to the first TextWriter call.
 void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar);
-// The lesson file name for variant, script letter, row group and level, into name (at least
-// 13 bytes): "kelv" variant script group level ".lsn".
-void LessonFileName(char* name, int variant, char script, int bret, int rret);
 
 // [reader.cpp] ----------------------------------------------------------------------------
 // Reads the next line (at most 26 bytes, cut before a space where it may) of LessonFile into

@@ -1,0 +1,114 @@
+// selector.cpp - Selector: the one way a lesson is started, restarted or stopped.
+//
+// The catalogue is not stored anywhere: it is the set of files the name scheme can produce,
+// "kelv" + variant (1, 2) + script ('n', 'e') + row group (1..5) + level (1..3) + ".lsn".
+// Names are matched without regard to letter case by the file layer, so the drill file
+// written as "Kelv1e51.lsn" is found as kelv1e51.lsn.
+#include <cstdio>
+
+#include "app/globals.h"
+#include "draw/kit.h"
+#include "keyboard/keyboard.h"
+#include "lessons/lessons.h"
+#include "users/users.h"
+
+namespace {
+
+constexpr int kPanel = 7, kShade = 8, kBlank = 15;  // palette indices
+constexpr int kKeyFont = 17;                          // cell height
+constexpr int kNameBottom = 46;                       // the user panel drawn outside the paint
+constexpr int kNoUser = 10;                           // iSele1 until a user is chosen
+
+void stop(HWND hWnd, HDC hDC) {
+    justdoit = 0;
+    // From the text line down; the toolbar above it stays as it is.
+    Clearup(hWnd, 0, TROW, xsiz, RNO - 10);
+    // The speed panel goes back from the last line's speed to the average.
+    if (freetype == 0 && showinfo == 1) UserPanel(hDC, kNameBottom);
+}
+
+bool lessonFileExists() {
+    OFSTRUCT of;
+    const HFILE file = OpenFile(LessonFile, &of, OF_READ);
+    if (file == HFILE_ERROR) return false;
+    _lclose(file);
+    return true;
+}
+
+void askForTheUser(HWND hWnd) {
+    const HINSTANCE hInst = GetWindowWord(hWnd, GWW_HINSTANCE);
+    const FARPROC proc = MakeProcInstance(LISTDIALOGPROC, hInst);
+    DialogBox(hInst, "listdialog", hWnd, proc);
+    FreeProcInstance(proc);
+    if (iSele1 != kNoUser) {
+        const HDC hDC = GetDC(hWnd);
+        UserPanel(hDC, kNameBottom);
+        ReleaseDC(hWnd, hDC);
+        showinfo = 1;
+    }
+}
+
+void startLesson(HWND hWnd, char kchar) {
+    grabtime = 1;
+    justdoit = 1;
+    ntime = 0;
+    pres = 0;
+    nepspeed = 0;
+    engspeed = 0;
+
+    const HDC hDC = GetDC(hWnd);
+    qdisp = 1;
+    // The key the last lesson expected may still be lit.
+    if (tem == 1) {
+        const HFONT font = FontMaker(kKeyFont, 0, FontName);
+        const HGDIOBJ old = SelectObject(hDC, font);
+        KeyBoardLayout(hDC, CNO, RNO, 1, 1, rechar, kPanel, kShade);
+        SelectObject(hDC, old);
+        DeleteObject(font);
+        if (shiftit == 1) ShiftKeyRedraw(hDC, kBlank);
+    }
+    TextWriter(hWnd, hDC, TCOL, TROW, kchar, 0, 0);
+    tem = 1;
+    ReleaseDC(hWnd, hDC);
+}
+
+// No user was ever chosen and the dialog was cancelled: every button but the script flags
+// comes up again.
+void resetToolbar(HWND hWnd) {
+    for (int i = 1; i <= 16; ++i)
+        if (i != 10 && i != 11) mstat[i] = 0;
+    eachzero[1] = eachzero[2] = eachzero[4] = eachzero[5] = 1;
+    bigbutt = 0;
+    smallbutt = 0;
+    justdoit = 0;
+    Clearup(hWnd, 0, 0, xsiz, RNO - 10);
+}
+
+}  // namespace
+
+void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar) {
+    (void)hFont;  // carries nothing in; the keyboard font is made where it is used
+    if (bret == 0 || rret == 0) {
+        stop(hWnd, hDC);
+        return;
+    }
+
+    // The drill has one text only; every lesson has two, drawn afresh at each start.
+    const int variant = freetype == 1 ? 1 : random(2) + 1;
+    std::snprintf(LessonFile, sizeof LessonFile, "kelv%d%s%d%d.lsn", variant,
+                  lanmode == 'n' ? "n" : "e", bret, rret);
+
+    if (!lessonFileExists()) {
+        // A running exercise stays on screen; its next line finds no file and is kept.
+        MessageBeep(0);
+        MessageBox(hWnd, "Missing Data File", "Message", MB_ICONEXCLAMATION | MB_OK);
+        return;
+    }
+
+    if (freetype == 0 && showinfo == 0) askForTheUser(hWnd);
+
+    if (showinfo == 1 || freetype == 1)
+        startLesson(hWnd, kchar);
+    else if (gameon == 0 && freetype == 0)
+        resetToolbar(hWnd);
+}
