@@ -166,8 +166,12 @@ class Codec:
             if signs != SHORT_I or not _is_consonant(cluster[0]):
                 raise CodecError(f"short-i sign in {whole!r} is not on a consonant")
             signs = ""
-        # signs join the cluster in the match, so that रु and रू find their own codes
-        body = self._match(cluster + signs, whole)
+        # signs join the cluster in the match, so that रु, रू and ीँ find their own codes
+        if reph:
+            body = self._match(cluster + signs, whole)
+        else:
+            body = self._match(cluster + signs + mods, whole)
+            mods = ""
         if short_i:
             # before the part of the cluster drawn joined: after the last visible halant
             cut = 0

@@ -40,12 +40,15 @@ WORDS = [
     # न् has a half form only before a consonant
     ("सन्तान", ";Gtfg"),
     ("छन्", "5g\\"),
-    ("हुन्छ", "x:G5"),
-    # ु and ू under consonants without a right-hand stem take their own codes
+    ("हुन्छ", "x'G5"),
+    # ु and ू under ङ छ ठ ड ढ take codes of their own, placed further left
     ("कुकुर", "s's'/"),
-    ("दुई", "b:O{"),
-    ("दूध", "bYw"),
-    ("टुप्पो", "6:k\\kJ"),
+    ("म जान्छु", "d hfG5:"),
+    ("ठूलो", "7YnJ"),
+    ("डुङ्गा", "8:Df"),
+    ("दुई", "b'O{"),
+    ("दूध", "b\"w"),
+    ("टुप्पो", "6'k\\kJ"),
     ("गुरु", "u'?"),
     ("रूप", "Wk"),
     # letters typed as several codes
@@ -57,7 +60,10 @@ WORDS = [
     ("उत्तर", "pQ/"),
     ("बुद्ध", "a'4"),
     ("किं", "ls+"),
-    ("दुःख", "b:mv"),
+    ("दुःख", "b'mv"),
+    # ीँ has a code of its own; ि with ँ has not
+    ("कहीँ", "sx~"),
+    ("हिँड", "lxF8"),
     ("अङ्ग्रेजी", "cD|]hL"),
     ("२०८१ साल", "@)*! ;fn"),
 ]
