@@ -30,7 +30,7 @@ WORDS = [
     ("सन्दिप", ";lGbk"),
     # after a visible halant it stands before the last consonant only
     ("स्थिति", ";\\lylt"),
-    ("राष्ट्रिय", "/fi\\l6|o"),
+    ("राष्ट्रिय", "/fi\\l6Xo"),
     # reph after its syllable: after spacing signs, after ि's consonant
     ("धर्म", "wd{"),
     ("वर्षा", "jif{"),
@@ -55,7 +55,9 @@ WORDS = [
     ("ईश्वर", "O{z\\j/"),
     ("ओखर", "cf]v/"),
     ("औषधि", "cf}ilw"),
+    # the rakar crosses a stem, or hangs below a consonant without one
     ("प्रदेश", "k|b]z"),
+    ("समुद्र", ";d'bX"),
     ("ज्ञान", "1fg"),
     ("उत्तर", "pQ/"),
     ("बुद्ध", "a'4"),
