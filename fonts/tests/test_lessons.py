@@ -125,6 +125,9 @@ class Lessons(unittest.TestCase):
                 lines = first_pass_lines(data)
                 for line in lines[:-1]:
                     self.assertLess(len(line), LINE, f"line {line!r} is cut inside a word")
+                for line in lines:
+                    # । and , belong to the word before them
+                    self.assertNotIn(line[:1], (b".", b","), f"line {line!r} starts with a stop")
 
     def test_first_level_drills_every_key_of_the_group(self):
         for v in (1, 2):

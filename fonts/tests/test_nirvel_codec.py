@@ -66,7 +66,7 @@ WORDS = [
     # ीँ has a code of its own; ि with ँ has not
     ("कहीँ", "sx~"),
     ("हिँड", "lxF8"),
-    ("अङ्ग्रेजी", "cD|]hL"),
+    ("अङ्ग्रेजी", "cDX]hL"),
     ("२०८१ साल", "@)*! ;fn"),
 ]
 
