@@ -43,7 +43,8 @@ struct GdiObject {
     COLORREF color = 0;  // pen and brush
     int width = 1;       // pen
     bool null = false;   // NULL_PEN, NULL_BRUSH
-    std::shared_ptr<const FontData> font;  // font
+    std::shared_ptr<const FontData> font;  // font (stock fonts: resolved on first use)
+    LOGFONT request{};                     // font: what was asked for
     std::unique_ptr<Surface> bitmap;       // bitmap
 };
 

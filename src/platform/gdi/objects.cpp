@@ -62,7 +62,7 @@ void makeStock() {
         GdiObject o;
         o.type = ObjType::Font;
         o.stock = true;
-        o.font = GdiResolveFont(lf);
+        o.request = lf;  // resolved on first use: finding faces costs start-up time
         return allocate(std::move(o));
     };
     stock[WHITE_BRUSH] = brush(RGB(255, 255, 255), false);
@@ -102,7 +102,9 @@ GdiObject* GdiLookup(HGDIOBJ h) {
     ensureStock();
     if (h == 0 || h > table.size()) return nullptr;
     GdiObject& o = table[h - 1];
-    return o.alive ? &o : nullptr;
+    if (!o.alive) return nullptr;
+    if (o.type == ObjType::Font && !o.font) o.font = GdiResolveFont(o.request);
+    return &o;
 }
 
 GdiObject* GdiLookup(HGDIOBJ h, ObjType type) {
@@ -152,6 +154,7 @@ HFONT CreateFontIndirect(const LOGFONT* lf) {
     if (!lf) return 0;
     GdiObject o;
     o.type = ObjType::Font;
+    o.request = *lf;
     o.font = GdiResolveFont(*lf);
     return allocate(std::move(o));
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "platform/gdi/gdi_private.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int cellOf(const QFont& f) {
 }  // namespace
 
 std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf) {
+    GdiRegisterBundledFonts();  // the first face lookup brings our own faces in
     static QHash<FontKey, std::shared_ptr<const FontData>> cache;
     char face[LF_FACESIZE + 1] = {};
     std::memcpy(face, lf.lfFaceName, LF_FACESIZE);

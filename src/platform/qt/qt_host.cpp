@@ -180,7 +180,6 @@ QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
     d->clock.start();
     d->app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvaran"));
-    GdiRegisterBundledFonts();
 }
 
 QtHost::~QtHost() {

@@ -104,11 +104,11 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD, int x, int y, int width
     w->proc = cls->wc.lpfnWndProc;
     w->instance = inst;
     w->title = title ? title : "";
-    w->menu = menu ? menu : UserLoadMenu(cls->menuName);
     const char* icon = cls->wc.hIcon && cls->wc.hIcon <= iconNames.size()
                            ? iconNames[cls->wc.hIcon - 1].c_str() : "";
     int cw = 0, ch = 0;
     host->createWindow(w->title.c_str(), x, y, width, height, icon, &cw, &ch);
+    w->menu = menu ? menu : UserLoadMenu(cls->menuName);  // the host shows it on its window
     w->framebuffer.tracked = true;
     w->framebuffer.resize(cw, ch);
     w->clientWidth = cw;
