@@ -135,18 +135,6 @@ def placement(font, e, run, carrier):
     return parts, advance
 
 
-def _bounds(font, parts):
-    glyf = font["glyf"]
-    xs = []
-    for name, dx, _ in parts:
-        g = glyf[name]
-        if g.numberOfContours == 0:
-            continue
-        g.recalcBounds(glyf)
-        xs.append(g.xMin + dx)
-    return min(xs) if xs else 0
-
-
 def add_glyphs(font, entries, placements):
     """Map each code to a glyph: an existing one when it fits as it is, else a new composite."""
     glyf = font["glyf"]

@@ -20,17 +20,19 @@ import nirvel_codec  # noqa: E402
 
 
 def wrap_bytes(data, width):
-    """Cut lesson bytes into lines at spaces, at most `width` codes each."""
-    lines, line = [], b""
-    for word in data.split(b" "):
-        cand = line + b" " + word if line else word
-        if len(cand) > width and line:
-            lines.append(line)
-            line = word
+    """Cut lesson bytes into lines as the lesson reader does: at the last space
+    of a window of `width` codes if it lies at index 12 or later, else after
+    `width` codes."""
+    lines, pos = [], 0
+    while pos < len(data):
+        window = data[pos:pos + width]
+        k = window.rfind(b" ")
+        if k >= 12:
+            lines.append(window[:k])
+            pos += k + 1
         else:
-            line = cand
-    if line:
-        lines.append(line)
+            lines.append(window)
+            pos += width
     return lines
 
 
@@ -50,7 +52,7 @@ def main(argv=None):
     ap.add_argument("--font", required=True, help="Nirvel.ttf")
     ap.add_argument("--reference", help="source font, drawn from the Unicode text above each line")
     ap.add_argument("--file", help="Unicode text file (a lesson source)")
-    ap.add_argument("--width", type=int, default=0, help="cut lines at spaces to this many codes")
+    ap.add_argument("--width", type=int, default=0, help="cut lines as the lesson reader does (26)")
     ap.add_argument("--size", type=int, default=48)
     ap.add_argument("-o", "--output", required=True)
     ap.add_argument("lines", nargs="*")
