@@ -142,14 +142,11 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
 
     SetBkMode(hDC, TRANSPARENT);
 
+    // The first line of a lesson, from the start of its file.
     if (qdisp == 1) {
         di = -1;
-        eraseTextArea(hDC, c, r);
-        GetFromFile();
-        writeLine(hDC, c, r, questext, lstrlen(questext), kBlue, 0, c, r + 40);
+        showNewLine(hDC, c, r);
         qdisp = 0;
-        rechar = questext[0];
-        lightKey(hDC, rechar);
     }
 
     // Only a key press is checked: the character typed before a lesson started is no part of
