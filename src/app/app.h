@@ -16,3 +16,29 @@ void SetUpToolbarStates();
 void OnSize(int width, int height);
 void OnPaint(HWND hWnd, WPARAM wParam);
 void OnDestroy(HWND hWnd);
+void DrawWholeKeyboard(HDC hDC);  // in the current face, at (CNO, RNO)
+void DrawStatusBar(HDC hDC);      // the help panel's frame with "Kelvaran"
+
+// [keys.cpp] typed characters and the Backspace and Shift flashes
+void OnChar(HWND hWnd, WPARAM wParam);
+void OnKeyDown(HWND hWnd, WPARAM wParam);
+
+// [commands.cpp] menu commands and the mode changes the toolbar shares
+void OnCommand(HWND hWnd, WPARAM wParam);
+void OnMenuSelect(HWND hWnd, WPARAM wParam);
+void ClearWorkArea(HWND hWnd);  // Clearup of everything above the keyboard
+void ClearToolbarState();
+void EnterFreeMode(HWND hWnd);
+void LeaveFreeMode(HWND hWnd);
+void StartEditing();
+// pressButton: press tool button 13 first (the menu's way; a click pressed it already).
+void StartDrill(HWND hWnd, bool pressButton);
+void EnterGameMode(HWND hWnd);
+void LeaveGameMode(HWND hWnd);
+void BeginGame(HWND hWnd);
+void StopGame(HWND hWnd, int top);  // repaints from y = top down
+void SwitchScript(HWND hWnd, char script);  // 'e' or 'n'
+
+// [mouse.cpp] hover help and toolbar clicks
+void OnMouseMove(HWND hWnd, LPARAM lParam);
+void OnLButtonDown(HWND hWnd, LPARAM lParam);

@@ -1,7 +1,15 @@
 // paint.cpp - the window's frame: toolbar set-up, layout on WM_SIZE, painting, shutdown.
+#include <cstdio>
+
 #include "app/app.h"
 #include "app/globals.h"
+#include "draw/button.h"
+#include "draw/frame.h"
 #include "draw/kit.h"
+#include "freetype/editor.h"
+#include "game/game.h"
+#include "keyboard/keyboard.h"
+#include "lessons/lessons.h"
 #include "users/records.h"
 
 void SetUpToolbarStates() {
@@ -35,11 +43,88 @@ void OnSize(int width, int height) {
     EROW = int16_t(TROW - 50);
 }
 
-void OnPaint(HWND hWnd, WPARAM) {
+void DrawWholeKeyboard(HDC hDC) {
+    const HFONT font = FontMaker(17, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    KeyBoardLayout(hDC, CNO, RNO, 0, 0, 0, 7, 8);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+}
+
+void DrawStatusBar(HDC hDC) { MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, "Kelvaran", 7, 8, 1); }
+
+namespace {
+
+void paintGame(HWND hWnd, HDC hDC) {
+    MouseButtonManager(hWnd, hDC, MTOOLX5, MTOOLY5, 80, 20, 1, 2, 7, 8, 1, 0, 0, 0, 15, 16, 5);
+    RangeErase(hDC, 0, MTOOLY4 + 25, xsiz, ysiz, 4);
+    ScoreWriter(hWnd, hDC);
+    justpict = 1;
+    GameFunc2(hWnd, 2);
+    if (startgame == 0)
+        MouseButton(hWnd, hDC, axsiz / 3, aysiz / 4, axsiz / 3 + 200, aysiz / 4 + 150, 7, 8, 5, 0, 0, 0, "gamtitle");
+}
+
+void paintFreeHand(HWND hWnd, HDC hDC) {
+    MouseButtonManager(hWnd, hDC, MTOOLX4, MTOOLY4, 80, 20, 1, 2, 7, 8, 1, 0, 0, 0, 12, 14, 4);
+    MouseButtonManager(hWnd, hDC, MTOOLX3, MTOOLY3, 55, 20, 1, 2, 7, 8, 1, 0, 0, 0, 10, 11, 3);
+    if (editoron == 1) {
+        justdoit = 0;
+        RangeErase(hDC, ECOL, EROW + 78, ECOL + 15, EROW + 79, 1);  // the editor's start caret
+        justrefresh = 1;
+        editor(hWnd, hDC, ECOL, EROW, ECOL + 500, EROW + RNO, 0);
+        justrefresh = 0;
+    }
+    DrawWholeKeyboard(hDC);
+    DrawStatusBar(hDC);
+}
+
+void paintLessons(HWND hWnd, HDC hDC) {
+    DrawWholeKeyboard(hDC);
+    DrawStatusBar(hDC);
+    MouseButtonManager(hWnd, hDC, MTOOLX1, MTOOLY1, 64, 64, 1, 2, 7, 8, 1, 0, 0, 0, 1, 6, 1);
+    // The 0 in the seventh place stacks the level buttons.
+    MouseButtonManager(hWnd, hDC, MTOOLX2, MTOOLY2, 80, 18, 0, 2, 7, 8, 1, 0, 0, 0, 7, 9, 2);
+    MouseButtonManager(hWnd, hDC, MTOOLX3, MTOOLY3, 55, 20, 1, 2, 7, 8, 1, 0, 0, 0, 10, 11, 3);
+    if (showinfo == 1 && iSele1 >= 0 && iSele1 < 5) {
+        char text[55];
+        if (justdoit == 1)
+            std::snprintf(text, sizeof text, "Speed : %0.0f w/m", double(letpermin));
+        else
+            std::snprintf(text, sizeof text, "Avg.speed : %0.0f w/m", double(lanmode == 'e' ? taespeed : tanspeed));
+        MessageFrame(hDC, MTOOLX3, MTOOLY3 + 24, MTOOLX3 + 130, MTOOLY3 + 44, UserList[iSele1], 7, 8, 1);
+        MessageFrame(hDC, MTOOLX3, MTOOLY3 + 46, MTOOLX3 + 130, MTOOLY3 + 66, text, 7, 8, 1);
+    }
+}
+
+}  // namespace
+
+void OnPaint(HWND hWnd, WPARAM wParam) {
     PAINTSTRUCT ps;
-    const HDC hDC = BeginPaint(hWnd, &ps);
+    HDC hDC = BeginPaint(hWnd, &ps);
     RangeErase(hDC, 0, 0, xsiz, ysiz, 10);
+    if (gameon == 1) paintGame(hWnd, hDC);
+    else if (freetype == 1) paintFreeHand(hWnd, hDC);
+    else paintLessons(hWnd, hDC);
     EndPaint(hWnd, &ps);
+
+    // The exercise is drawn over the fresh screen through a DC of its own, so the lines
+    // and the lit key come back even when only part of the window was invalid.
+    if (gameon == 0 && justdoit == 1) {
+        hDC = GetDC(hWnd);
+        kchar = char(wParam & 0xFF);
+        TextWriter(hWnd, hDC, TCOL, TROW, kchar, 0, 1);
+        const HFONT font = FontMaker(17, 0, FontName);
+        const HGDIOBJ old = SelectObject(hDC, font);
+        KeyBoardLayout(hDC, CNO, RNO, 1, 0, rechar, 2, 8);
+        SelectObject(hDC, old);
+        DeleteObject(font);
+        if (KeyFound() && shiftit == 1) {  // a code without a key leaves shiftit stale
+            wid = 21;
+            ShiftKeyRedraw(hDC, 2);
+        }
+        ReleaseDC(hWnd, hDC);
+    }
 }
 
 void OnDestroy(HWND hWnd) {

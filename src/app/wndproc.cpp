@@ -9,12 +9,12 @@ LRESULT WNDPROC(HWND hWnd, UINT wMessage, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: OnDestroy(hWnd); return 0;
     case WM_SIZE: OnSize(LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam))); return 0;
     case WM_PAINT: OnPaint(hWnd, wParam); return 0;
-    case WM_KEYDOWN:
-    case WM_CHAR:
-    case WM_COMMAND:
-    case WM_MENUSELECT:
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN: return 0;
+    case WM_KEYDOWN: OnKeyDown(hWnd, wParam); return 0;
+    case WM_CHAR: OnChar(hWnd, wParam); return 0;
+    case WM_COMMAND: OnCommand(hWnd, wParam); return 0;
+    case WM_MENUSELECT: OnMenuSelect(hWnd, wParam); return 0;
+    case WM_MOUSEMOVE: OnMouseMove(hWnd, lParam); return 0;
+    case WM_LBUTTONDOWN: OnLButtonDown(hWnd, lParam); return 0;
     default: return DefWindowProc(hWnd, wMessage, wParam, lParam);
     }
 }

@@ -1,0 +1,79 @@
+// keys.cpp - typed characters go to exactly one consumer; Backspace and Shift flash.
+#include "app/app.h"
+#include "app/globals.h"
+#include "draw/kit.h"
+#include "freetype/editor.h"
+#include "game/game.h"
+#include "keyboard/keyboard.h"
+#include "lessons/lessons.h"
+
+namespace {
+
+void gameLetter(HWND hWnd, HDC hDC, char c) {
+    // A volley holds at most ten letters; anything else is a wrong letter.
+    if (hii >= 0 && hii < 10 && c == ranchar[hii]) {
+        hitchar[hii] = c;
+        if (hii == lenti) {
+            GameFunc2(hWnd, 2);
+            TextDisp(hDC, 100, aysiz - 160, hitchar, hii + 1, 10);
+            hii = 0;
+            thik = 1;  // the next game tick shows the hit
+        } else {
+            GameFunc2(hWnd, 1);
+            TextDisp(hDC, 100, aysiz - 160, hitchar, hii + 1, 10);
+            ++hii;
+        }
+    } else {
+        GameFunc2(hWnd, 2);
+        RangeErase(hDC, 90, aysiz - 175, 170, aysiz - 125, 4);
+        hii = 0;  // the volley is typed again from its first letter
+    }
+}
+
+void backspaceKey(HDC hDC, int pressed) {
+    const int left = CNO + 14 * (cgap + wid);
+    KeyButton(hDC, left, RNO, left + wid, RNO + hgt, 15, 8, dip, pressed, 0, 0);
+}
+
+void shiftKeys(HDC hDC, int pressed) {
+    const int top = RNO + 3 * (hgt + rgap), right = CNO + 10 * (cgap + wid) + cgap;
+    KeyButton(hDC, CNO, top, CNO + 76, top + hgt, 15, 8, dip, pressed, 0, 0);
+    KeyButton(hDC, right + 76, top, right + 152, top + hgt, 15, 8, dip, pressed, 0, 0);
+}
+
+}  // namespace
+
+void OnChar(HWND hWnd, WPARAM wParam) {
+    const char c = char(wParam & 0xFF);
+    const HDC hDC = GetDC(hWnd);
+    if (startgame == 1) {
+        gameLetter(hWnd, hDC, c);
+    } else if (editoron == 1) {  // the editor comes before the drill
+        justrefresh = 0;
+        carryon = 1;
+        editor(hWnd, hDC, ECOL, EROW, ECOL + 500, EROW + RNO, c);
+        carryon = 0;
+    } else if (justdoit == 1) {
+        pres = 1;
+        kchar = c;
+        TextWriter(hWnd, hDC, TCOL, TROW, kchar, pres, 0);
+    }
+    ReleaseDC(hWnd, hDC);
+}
+
+void OnKeyDown(HWND hWnd, WPARAM wParam) {
+    if (gameon == 1) return;
+    if (wParam != VK_BACK && wParam != VK_SHIFT) return;  // the rest arrive as WM_CHAR
+    const HDC hDC = GetDC(hWnd);
+    wid = 21;
+    if (wParam == VK_BACK) {
+        backspaceKey(hDC, 1);
+        StopThat(0.05f);
+        backspaceKey(hDC, 0);
+    } else {
+        shiftKeys(hDC, 1);
+        StopThat(0.05f);
+        shiftKeys(hDC, 0);
+    }
+    ReleaseDC(hWnd, hDC);
+}

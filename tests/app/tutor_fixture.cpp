@@ -1,0 +1,69 @@
+// tutor_fixture.cpp - see tutor_fixture.h.
+#include "app/tutor_fixture.h"
+
+#include "app/app.h"
+#include "app/globals.h"
+
+void TutorTest::SetUp() {
+    HeadlessTest::SetUp();
+    xsiz = axsiz = 640;
+    ysiz = aysiz = 480;
+    WNDCLASS wc{};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WNDPROC;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszMenuName = szProgName;
+    wc.lpszClassName = szProgName;
+    RegisterClass(&wc);
+    window = CreateWindow(szProgName, szProgName, WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 1, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    drain();
+}
+
+void TutorTest::type(char c) {
+    SendMessage(window, WM_KEYDOWN, WPARAM(c >= 'a' && c <= 'z' ? c - 32 : c), 1);
+    SendMessage(window, WM_CHAR, WPARAM(uint8_t(c)), 1);
+}
+
+void TutorTest::type(const std::string& s) {
+    for (char c : s) type(c);
+}
+
+void TutorTest::drain() {
+    MSG m;
+    for (int guard = 0; guard < 1000 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++guard) {
+        if (m.message == WM_QUIT) break;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+}
+
+bool TutorTest::grayed(UINT id) { return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+bool TutorTest::checked(UINT id) { return (GetMenuState(GetMenu(window), id, MF_BYCOMMAND) & MF_CHECKED) != 0; }
+
+std::set<UINT> TutorTest::grayedItems() {
+    std::set<UINT> out;
+    for (UINT id = 101; id <= 125; ++id)
+        if (grayed(id)) out.insert(id);
+    return out;
+}
+
+void TutorTest::answerUserDialogWithOk(int row) {
+    host->dialogScript.push_back(DialogStep::pick(1001, row));
+    host->dialogScript.push_back(DialogStep::click(1));
+}
+
+void TutorTest::answerUserDialogWithCancel() { host->dialogScript.push_back(DialogStep::click(2)); }
+
+void TutorTest::startLesson(UINT lessonCommand) {
+    if (showinfo == 0) answerUserDialogWithOk();
+    command(lessonCommand);
+    drain();
+}
+
+bool TutorTest::statusBarHasText() {
+    for (int y = ysiz - 18; y < ysiz - 4; ++y)
+        for (int x = 5; x < 300; ++x)
+            if (windowPixel(x, y) == RGB(0, 0, 0)) return true;
+    return false;
+}

@@ -1,0 +1,309 @@
+// window_test.cpp - the main window: layout, painting by mode, key routing, commands, menus,
+// toolbar clicks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/app.h"
+#include "app/globals.h"
+#include "app/tutor_fixture.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(192, 192, 192), kBlue = RGB(0, 0, 255);
+
+TEST(Layout, AnchorsFollowTheScreenWidthAndTheClientHeight) {
+    struct Case {
+        int axsiz, width, height;
+        int CNO, RNO, TCOL, TROW, MTOOLY1, ECOL, EROW;
+    } cases[] = {
+        {640, 640, 441, 42, 194, 82, 89, 3, 82, 39},
+        {800, 800, 561, 122, 314, 162, 209, 3, 162, 159},
+        {640, 640, 400, 42, 153, 82, 48, -29, 82, -2},
+        {640, 320, 441, 42, 194, 82, 89, 3, 82, 39},  // narrower: the keyboard stays put
+        {640, 0, 0, 42, -246, 82, -351, -428, 82, -401},  // minimized
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.width << " x " << k.height);
+        ResetGlobals();
+        axsiz = int16_t(k.axsiz);
+        OnSize(k.width, k.height);
+        EXPECT_EQ(xsiz, k.width);
+        EXPECT_EQ(ysiz, k.height);
+        EXPECT_EQ(CNO, k.CNO);
+        EXPECT_EQ(RNO, k.RNO);
+        EXPECT_EQ(TCOL, k.TCOL);
+        EXPECT_EQ(TROW, k.TROW);
+        EXPECT_EQ(MTOOLY1, k.MTOOLY1);
+        EXPECT_EQ(MTOOLY2, k.MTOOLY1);
+        EXPECT_EQ(MTOOLY3, k.MTOOLY1);
+        EXPECT_EQ(MTOOLY4, k.MTOOLY1);
+        EXPECT_EQ(MTOOLY5, 3) << "the game buttons stay at the top";
+        EXPECT_EQ(MTOOLX2, 417);
+        EXPECT_EQ(MTOOLX3, 502);
+        EXPECT_EQ(ECOL, k.ECOL);
+        EXPECT_EQ(EROW, k.EROW);
+    }
+}
+
+class Window : public TutorTest {};
+
+TEST_F(Window, EachModePaintsOnlyItsOwnScreen) {
+    // Sample points: keyboard panel, status bar face, row button 1 face below the
+    // free-hand bar, the user panel, the playing field.
+    const int kbX = CNO - 10, kbY = RNO - 10;
+    const int statusX = 300, statusY = ysiz - 10;
+    const int rowX = 4, rowY = MTOOLY1 + 50;  // the face beside row button 1's picture
+    showinfo = 1;
+    iSele1 = 0;
+    std::strcpy(UserList[0], "Asha");
+    struct Case {
+        const char* mode;
+        int gameon, freetype;
+        COLORREF keyboard, status, rowButton, userPanel;
+    } cases[] = {
+        {"lessons", 0, 0, kGrey, kGrey, kGrey, kGrey},
+        {"free hand", 0, 1, kGrey, kGrey, kWhite, kWhite},
+        {"game", 1, 0, kBlue, kBlue, kBlue, kBlue},  // the playing field covers it all
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.mode);
+        gameon = int16_t(k.gameon);
+        freetype = int16_t(k.freetype);
+        InvalidateRect(window, nullptr, TRUE);
+        drain();
+        EXPECT_EQ(windowPixel(kbX, kbY), k.keyboard) << ColorName(windowPixel(kbX, kbY));
+        EXPECT_EQ(windowPixel(statusX, statusY), k.status);
+        EXPECT_EQ(windowPixel(rowX, rowY), k.rowButton);
+        EXPECT_EQ(windowPixel(MTOOLX3 + 120, MTOOLY3 + 35), k.userPanel);
+        EXPECT_EQ(leakedObjects(), 0);
+    }
+}
+
+TEST_F(Window, CharactersGoToTheConsumerOfTheMode) {
+    // Game mode without a game: ignored, and Backspace and Shift do not flash.
+    command(119);
+    drain();
+    const int waits = host->waits;
+    SendMessage(window, WM_KEYDOWN, VK_BACK, 1);
+    SendMessage(window, WM_KEYDOWN, VK_SHIFT, 1);
+    type("abc");
+    EXPECT_EQ(host->waits, waits);
+    EXPECT_TRUE(host->beeps.empty());
+    command(119);
+    drain();
+
+    // Lesson mode, idle: the flashes hold one tick each; characters go nowhere.
+    const int before = host->waits;
+    SendMessage(window, WM_KEYDOWN, VK_BACK, 1);
+    SendMessage(window, WM_KEYDOWN, VK_SHIFT, 1);
+    SendMessage(window, WM_KEYDOWN, VK_LEFT, 1);  // no character, no flash
+    EXPECT_EQ(host->waits, before + 2);
+    type("xyz");
+    EXPECT_TRUE(host->beeps.empty());
+
+    // Free-hand mode, neither editing nor drilling: ignored too.
+    command(121);
+    drain();
+    type("qwe");
+    EXPECT_TRUE(host->beeps.empty());
+    EXPECT_EQ(justdoit, 0);
+    EXPECT_EQ(leakedObjects(), 0);
+}
+
+TEST_F(Window, ModeChangesSetTheFlagsAndTheMenu) {
+    const std::set<UINT> lessonGrayed = {104, 118, 120, 123};
+    EXPECT_EQ(grayedItems(), lessonGrayed);
+    EXPECT_FALSE(checked(119));
+    struct Step {
+        const char* what;
+        UINT command;
+        int gameon, startgame, freetype, editoron, justdoit;
+        std::set<UINT> grayed;
+        bool gameChecked;
+    } steps[] = {
+        {"free-hand mode", 121, 0, 0, 1, 0, 0, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 121, 123, 124}, false},
+        {"typing", 104, 0, 0, 1, 1, 0, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 121, 123, 124}, false},
+        {"start refresh ends editing", 101, 0, 0, 1, 0, 0, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 121, 123, 124}, false},
+        {"lessons mode", 118, 0, 0, 0, 0, 0, lessonGrayed, false},
+        {"English script", 122, 0, 0, 0, 0, 0, {104, 118, 120, 122}, false},
+        {"game time", 119, 1, 0, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
+        {"new game", 101, 1, 1, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
+        {"stop game", 101, 1, 0, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
+        // Leaving the game enables English and grays Devanagari whatever the script.
+        {"leave the game", 119, 0, 0, 0, 0, 0, lessonGrayed, false},
+        {"English again", 122, 0, 0, 0, 0, 0, {104, 118, 120, 122}, false},
+        {"Devanagari", 123, 0, 0, 0, 0, 0, lessonGrayed, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        command(s.command);
+        drain();
+        EXPECT_EQ(gameon, s.gameon);
+        EXPECT_EQ(startgame, s.startgame);
+        EXPECT_EQ(freetype, s.freetype);
+        EXPECT_EQ(editoron, s.editoron);
+        EXPECT_EQ(justdoit, s.justdoit);
+        EXPECT_EQ(grayedItems(), s.grayed);
+        EXPECT_EQ(checked(119), s.gameChecked);
+        EXPECT_EQ(mstat[10] + mstat[11], 1) << "exactly one script flag pressed";
+        EXPECT_EQ(leakedObjects(), 0);
+    }
+    EXPECT_EQ(lanmode, 'n');
+    EXPECT_STREQ(FontName, "Nirvel");
+}
+
+TEST_F(Window, StartRefreshTwiceInGameModeStartsThenStopsAGame) {
+    command(119);
+    drain();
+    command(101);
+    EXPECT_EQ(startgame, 1);
+    EXPECT_EQ(mstat[15], 1);
+    EXPECT_EQ(lenti, -1);
+    command(101);
+    drain();
+    EXPECT_EQ(startgame, 0);
+    EXPECT_EQ(mstat[15], 0);
+    EXPECT_EQ(eachzero[5], 1);
+    EXPECT_EQ(numb, 0);
+}
+
+TEST_F(Window, ScriptSwitchReplacesAChosenFaceAndStartsNoLessonWithoutALevel) {
+    host->fontAnswers = {"DejaVu Sans"};
+    command(103);
+    EXPECT_STREQ(FontName, "DejaVu Sans");
+    command(103);  // cancelled: unchanged, repainted all the same
+    EXPECT_STREQ(FontName, "DejaVu Sans");
+    EXPECT_EQ(host->fontDialogs, 2);
+    click(3 + 20, MTOOLY1 + 20);  // row button 1 only
+    EXPECT_EQ(mstat[1], 1);
+    command(122);
+    EXPECT_STREQ(FontName, "Times New Roman");
+    EXPECT_EQ(lanmode, 'e');
+    EXPECT_EQ(justdoit, 0);
+    EXPECT_TRUE(host->dialogsShown.empty()) << "no lesson, so no user asked for";
+}
+
+TEST_F(Window, FreeHandTypingWhileEditingDoesNothing) {
+    command(121);
+    command(104);
+    drain();
+    EXPECT_EQ(editoron, 1);
+    command(104);
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_NOREMOVE)) << "not even a repaint";
+}
+
+TEST_F(Window, LevelThenRowStartsTheLessonOnTheSecondClick) {
+    answerUserDialogWithOk();
+    click(417 + 20, MTOOLY2 + 23 + 5);  // level 2
+    EXPECT_EQ(smallbutt, 1);
+    EXPECT_EQ(smallret, 2);
+    EXPECT_EQ(justdoit, 0);
+    click(3 + 20, MTOOLY1 + 20);  // home row
+    EXPECT_EQ(justdoit, 1);
+    EXPECT_EQ(std::string(LessonFile).substr(5), "n12.lsn");
+    EXPECT_EQ(showinfo, 1);
+    // Clicking the pressed row button stops it again.
+    click(3 + 20, MTOOLY1 + 20);
+    EXPECT_EQ(justdoit, 0);
+    EXPECT_EQ(bigbutt, 0);
+}
+
+TEST_F(Window, NewUserCancelsTheExerciseAndRaisesTheLessonButtons) {
+    startLesson(106);
+    ASSERT_EQ(justdoit, 1);
+    EXPECT_EQ(mstat[1], 1);
+    EXPECT_EQ(mstat[8], 1);
+    answerUserDialogWithCancel();
+    command(124);
+    EXPECT_EQ(justdoit, 0);
+    EXPECT_EQ(mstat[1], 0);
+    EXPECT_EQ(mstat[8], 0);
+    EXPECT_EQ(bigbutt + smallbutt, 0);
+    EXPECT_EQ(mstat[10], 1) << "the script flag stays";
+}
+
+TEST_F(Window, FlagClicksAlwaysLeaveOneFlagPressed) {
+    struct Case {
+        const char* what;
+        int x;
+        char lanmode;
+        int pressed;
+    } cases[] = {
+        {"the pressed Devanagari flag", 502 + 20, 'e', 11},
+        {"the raised Devanagari flag", 502 + 20, 'n', 10},
+        {"the raised English flag", 562 + 20, 'e', 11},
+        {"the pressed English flag", 562 + 20, 'n', 10},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        click(k.x, MTOOLY3 + 10);
+        EXPECT_EQ(lanmode, k.lanmode);
+        EXPECT_EQ(mstat[k.pressed], 1);
+        EXPECT_EQ(mstat[10] + mstat[11], 1);
+        EXPECT_EQ(grayed(k.lanmode == 'e' ? 122 : 123), true);
+        EXPECT_EQ(paryo, 0);
+    }
+}
+
+TEST_F(Window, InFreeHandModeAFlagSwitchesTheScriptOnly) {
+    showinfo = 1;
+    iSele1 = 0;
+    command(121);
+    drain();
+    click(562 + 20, MTOOLY3 + 10);
+    EXPECT_EQ(lanmode, 'e');
+    EXPECT_EQ(justdoit, 0);
+    drain();
+    EXPECT_EQ(windowPixel(MTOOLX3 + 120, MTOOLY3 + 35), kWhite) << "no user panel";
+}
+
+TEST_F(Window, InGameModeOnlyTheGameButtonsReact) {
+    command(119);
+    drain();
+    click(3 + 20, 3 + 10);  // New
+    EXPECT_EQ(startgame, 1);
+    click(502 + 20, MTOOLY3 + 10);  // where a flag would be
+    EXPECT_EQ(mstat[10], 1);
+    EXPECT_EQ(lanmode, 'n');
+    click(3 + 20, 3 + 10);  // the pressed New button: stop, repaint from 30 down
+    EXPECT_EQ(startgame, 0);
+    EXPECT_EQ(lt.top, 30);
+    EXPECT_EQ(lt.bottom, ysiz - 21);
+    hover(3 + 20, MTOOLY1 + 20);  // no help line in game mode
+    click(88 + 20, 3 + 10);  // Close
+    EXPECT_EQ(gameon, 0);
+    EXPECT_FALSE(checked(119));
+}
+
+TEST_F(Window, QuitSavesAndEndsTheProgram) {
+    std::strcpy(UserList[2], "Maya");
+    command(102);
+    EXPECT_FALSE(host->windowAlive);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, 0, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_QUIT));
+    EXPECT_EQ(m.wParam, 0u);
+    FILE* f = std::fopen("KelvaUsr.lsn", "rb");
+    ASSERT_NE(f, nullptr);
+    char buf[200];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    EXPECT_EQ(n, 165u);
+    EXPECT_STREQ(buf + 66, "Maya");
+    EXPECT_GE(host->helpCloses, 2) << "help closed by Quit and by the destruction";
+}
+
+TEST_F(Window, HelpOpensAndAMissingHelpFileSaysSo) {
+    command(117);
+    ASSERT_EQ(host->helpShown.size(), 1u);
+    EXPECT_NE(host->helpShown[0].find("kelvaran.hlp"), std::string::npos);
+    KernelSetDataFolder(workDir);  // no help file anywhere now
+    command(117);
+    EXPECT_EQ(host->helpShown.size(), 1u);
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_NE(host->boxes[0].text.find("kelvaran.hlp"), std::string::npos);
+}
+
+}  // namespace
