@@ -21,7 +21,7 @@ ROWS = [
 
 def key_cell(low, high):
     dev = lambda c: f'<span style="font-family:Nirvel; font-size:20px">{html.escape(c)}</span>'
-    return (f'<td align="center" style="border:1px solid #808080; background:#e0e0e0; padding:2px 6px">'
+    return (f'<td align="center" style="border:1px solid #808080; background:#e0e0e0; padding:2px 6px; white-space:nowrap">'
             f'{dev(high)}&nbsp;<font color="#0000c0">{html.escape(high)}</font><br>'
             f'{dev(low)}&nbsp;{html.escape(low)}</td>')
 

@@ -62,11 +62,11 @@ void fill(QMenu* menu, const std::vector<MenuItem>& items) {
             QAction* a = menu->addAction(QString::fromLatin1(item.text.c_str()));
             a->setData(item.id);
             a->setEnabled(!item.grayed);
-            a->setCheckable(true);
+            a->setCheckable(item.checked);  // a check box only where a check is shown
             a->setChecked(item.checked);
             const UINT id = item.id;
             QObject::connect(a, &QAction::triggered, a, [a, id](bool) {
-                a->setChecked(!a->isChecked());  // the program decides what is checked
+                if (a->isCheckable()) a->setChecked(!a->isChecked());  // the program decides
                 PlatformMenuCommand(id);
             });
             actions.insert(item.id, a);
@@ -98,5 +98,6 @@ void QtHost::menuItemChanged(const MenuItem& item) {
     QAction* a = actions.value(item.id);
     if (!a) return;
     a->setEnabled(!item.grayed);
+    a->setCheckable(item.checked);
     a->setChecked(item.checked);
 }
