@@ -13,6 +13,18 @@
 
 namespace {
 
+// Smoothed glyphs leave a faint edge when written over in the field colour, so the
+// letters' cell is erased instead.
+void eraseLetters(HDC hDC) {
+    const HFONT font = FontMaker(25, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    const DWORD extent = GetTextExtent(hDC, ranchar, ranlen + 1);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    const int x = gamxl - 10, y = gamy - 20;
+    RangeErase(hDC, x - 2, y, x + LOWORD(extent) + 3, y + HIWORD(extent), 4);
+}
+
 void drawPicture(HWND hWnd, HDC hDC, const char* name, int x, int y, int w, int h) {
     const HBITMAP hBit = LoadBitmap(GetWindowWord(hWnd, GWW_HINSTANCE), name);
     if (hBit) BitLoad(hDC, hBit, x, y, w, h);
@@ -24,7 +36,7 @@ void GameFunc(HWND hWnd, int, int) {
     if (itt != 2) StopThat(0.2f);
     const HDC hDC = GetDC(hWnd);
     // Erase the letters (and the arrow) where they were last drawn.
-    TextDisp(hDC, gamxl - 10, gamy - 20, ranchar, ranlen + 1, 4);
+    if (ranlen >= 0 && ranlen < 10) eraseLetters(hDC);
     if (itt > 2) RangeErase(hDC, gamxl, gamy - 20, gamxl + 40, gamy + 30, 4);
     if (thik == 1) itt = 25;  // hit: the volley ends at once
     if (itt >= 25) itt = 0;
