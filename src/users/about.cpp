@@ -2,7 +2,13 @@
 // menu's Close, not on Escape.
 #include <initializer_list>
 
+#include "resources/dialogs.h"
 #include "users/users.h"
+
+namespace {
+// Wherever the About box is linked in, the dialog manager can find its template.
+[[maybe_unused]] const bool templatesKnown = (RegisterDialogs(), true);
+}  // namespace
 
 BOOL INFODIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
     switch (wMessage) {
