@@ -340,6 +340,9 @@ void FreeProcInstance(FARPROC proc);
 void EndDialog(HWND dlg, int result);
 HWND GetDlgItem(HWND dlg, int id);
 LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPARAM lParam);
+// The same for messages that carry a string (LB_ADDSTRING): a pointer does not fit the
+// 32-bit LPARAM. Write a zero last argument as 0, not 0L, or the call is ambiguous.
+LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPCSTR text);
 HWND SetFocus(HWND hwnd);
 void SetDlgItemText(HWND dlg, int id, LPCSTR text);
 int GetDlgItemText(HWND dlg, int id, LPSTR buffer, int size);

@@ -1,6 +1,8 @@
 // resources.cpp - registers the templates once.
 #include "resources/resources.h"
 
+#include "resources/dialogs.h"
+
 void RegisterMenus();
 
 void RegisterResources() {
@@ -8,4 +10,5 @@ void RegisterResources() {
     if (done) return;
     done = true;
     RegisterMenus();
+    RegisterDialogs();
 }

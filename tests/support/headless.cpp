@@ -12,6 +12,7 @@
 #include "platform/user/user_private.h"
 #include "draw/messenger.h"
 #include "resources/resources.h"
+#include "users/users.h"
 
 COLORREF PaletteColor(int index) {
     static const COLORREF palette[17] = {
@@ -61,7 +62,8 @@ void HeadlessTest::SetUp() {
     ResetGlobals();
     PlatformReset();
     RegisterResources();
-    MouseMessengerForget();  // the help line's memory of the last hover
+    MouseMessengerForget();    // the help line's memory of the last hover
+    UsersForgetDialogMemory();  // and the user dialog's of a Reset or Rename
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");

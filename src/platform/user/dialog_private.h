@@ -97,9 +97,6 @@ struct DialogRun {
 // [dialog.cpp] ---------------------------------------------------------------------------
 // The SendMessage hook: true when h is a dialog or one of its controls (result in *r).
 bool UserDialogSend(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r);
-// The list box's strings travel by address, which a 32-bit LPARAM cannot carry on this
-// system: LB_ADDSTRING takes its text through this form.
-LRESULT SendDlgItemMessage(HWND dlg, int id, UINT msg, WPARAM wParam, LPCSTR text);
 void UserResetDialogs();
 
 // Open dialogs, outermost first.
