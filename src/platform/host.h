@@ -27,8 +27,10 @@ public:
                               const char* iconName, int* clientWidth, int* clientHeight) = 0;
     virtual void showWindow() = 0;  // reports the real client size through PlatformResize
     virtual void destroyWindow() = 0;
-    // Shows rc of the framebuffer on screen before returning.
+    // Shows rc of the framebuffer on screen, by the time presentDone returns.
     virtual void present(const Surface& fb, const RECT& rc) = 0;
+    // Called after the rectangles of one showing: a host may show them together.
+    virtual void presentDone() {}
     // Moves host events into the layer; with wait, blocks until at least one arrived.
     virtual void pump(bool wait) = 0;
 

@@ -16,8 +16,10 @@ struct Surface {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> px;  // width * height pixels, row by row
-    bool tracked = false;      // the window's framebuffer: drawing marks the dirty rect
-    RECT dirty{0, 0, 0, 0};    // drawn but not yet presented (tracked surfaces only)
+    bool tracked = false;      // the window's framebuffer: drawing marks what changed
+    std::vector<RECT> dirty;   // drawn but not yet presented (tracked surfaces only): a few
+                               // rectangles, so a key and a text line far apart are shown
+                               // without the screen between them
 
     void resize(int w, int h);  // keeps the overlapping pixels, fills the rest white
     void markDirty(int l, int t, int r, int b);

@@ -21,7 +21,7 @@ void Surface::resize(int w, int h) {
     px.swap(next);
     width = w;
     height = h;
-    dirty = RECT{0, 0, 0, 0};
+    dirty.clear();
 }
 
 void Surface::markDirty(int l, int t, int r, int b) {
@@ -31,14 +31,32 @@ void Surface::markDirty(int l, int t, int r, int b) {
     r = std::min(r, width);
     b = std::min(b, height);
     if (l >= r || t >= b) return;
-    if (dirty.left >= dirty.right || dirty.top >= dirty.bottom) {
-        dirty = RECT{l, t, r, b};
-        return;
+    RECT add{l, t, r, b};
+    // Merge with any rectangle it touches or nearly touches, until none does.
+    constexpr int kNear = 8;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < dirty.size(); ++i) {
+            const RECT& d = dirty[i];
+            if (add.left > d.right + kNear || d.left > add.right + kNear || add.top > d.bottom + kNear ||
+                d.top > add.bottom + kNear)
+                continue;
+            add = RECT{std::min(add.left, d.left), std::min(add.top, d.top), std::max(add.right, d.right),
+                       std::max(add.bottom, d.bottom)};
+            dirty.erase(dirty.begin() + ptrdiff_t(i));
+            merged = true;
+            break;
+        }
     }
-    dirty.left = std::min(dirty.left, l);
-    dirty.top = std::min(dirty.top, t);
-    dirty.right = std::max(dirty.right, r);
-    dirty.bottom = std::max(dirty.bottom, b);
+    dirty.push_back(add);
+    constexpr size_t kMaxRects = 6;
+    if (dirty.size() > kMaxRects) {  // many small changes: one box is cheaper
+        RECT all = dirty[0];
+        for (const RECT& d : dirty)
+            all = RECT{std::min(all.left, d.left), std::min(all.top, d.top), std::max(all.right, d.right),
+                       std::max(all.bottom, d.bottom)};
+        dirty.assign(1, all);
+    }
 }
 
 QImage Surface::image() {

@@ -116,10 +116,11 @@ protected:
             return;
         }
         const QImage img = w->framebuffer.image();
-        const QRect r = e->rect();
-        p.drawImage(r.topLeft(), img, r);
-        const QRect outside = QRegion(r).subtracted(QRegion(img.rect())).boundingRect();
-        if (!outside.isEmpty()) p.fillRect(outside, Qt::white);
+        for (const QRect& r : e->region()) {  // only what changed, not the box around it
+            p.drawImage(r.topLeft(), img, r);
+            const QRect outside = QRegion(r).subtracted(QRegion(img.rect())).boundingRect();
+            if (!outside.isEmpty()) p.fillRect(outside, Qt::white);
+        }
     }
     void resizeEvent(QResizeEvent*) override { PlatformResize(width(), height()); }
     void keyPressEvent(QKeyEvent* e) override {
@@ -161,6 +162,7 @@ struct QtHost::Impl {
     QElapsedTimer clock;
     int wantW = 0, wantH = 0;
     QTextBrowser* help = nullptr;
+    QRegion pending;  // rectangles presented since the last presentDone
 };
 
 namespace {
@@ -243,8 +245,14 @@ void QtHost::destroyWindow() {
 }
 
 void QtHost::present(const Surface&, const RECT& rc) {
-    if (!d->canvas || !d->window->isVisible()) return;
-    d->canvas->repaint(QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top));
+    d->pending += QRect(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+}
+
+void QtHost::presentDone() {
+    const QRegion region = d->pending;
+    d->pending = QRegion();
+    // repaint, not update: the pixels reach the screen before this returns.
+    if (d->canvas && d->window->isVisible() && !region.isEmpty()) d->canvas->repaint(region);
 }
 
 void QtHost::pump(bool wait) {

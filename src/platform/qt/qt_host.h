@@ -17,6 +17,7 @@ public:
     void showWindow() override;
     void destroyWindow() override;
     void present(const Surface& fb, const RECT& rc) override;
+    void presentDone() override;
     void pump(bool wait) override;
     void setMenu(const std::vector<MenuItem>* menu) override;
     void menuItemChanged(const MenuItem& item) override;

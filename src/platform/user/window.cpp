@@ -270,16 +270,22 @@ void PlatformPresentPending() {
     for (auto& w : windows) {
         if (!w || !w->alive) continue;
         Surface& fb = w->framebuffer;
-        if (emptyRect(fb.dirty)) continue;
-        const RECT r = fb.dirty;
-        fb.dirty = RECT{0, 0, 0, 0};
-        if (host && w->visible) host->present(fb, r);
+        if (fb.dirty.empty()) continue;
+        std::vector<RECT> rects;
+        rects.swap(fb.dirty);
+        if (host && w->visible) {
+            for (const RECT& r : rects) host->present(fb, r);
+            host->presentDone();
+        }
     }
 }
 
 void PlatformExpose(const RECT& rc) {
     Window* w = UserMainWindow();
-    if (w && host && w->visible) host->present(w->framebuffer, clipToClient(*w, rc));
+    if (w && host && w->visible) {
+        host->present(w->framebuffer, clipToClient(*w, rc));
+        host->presentDone();
+    }
 }
 
 int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
