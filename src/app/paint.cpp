@@ -114,15 +114,7 @@ void OnPaint(HWND hWnd, WPARAM wParam) {
         hDC = GetDC(hWnd);
         kchar = char(wParam & 0xFF);
         TextWriter(hWnd, hDC, TCOL, TROW, kchar, 0, 1);
-        const HFONT font = FontMaker(17, 0, FontName);
-        const HGDIOBJ old = SelectObject(hDC, font);
-        KeyBoardLayout(hDC, CNO, RNO, 1, 0, rechar, 2, 8);
-        SelectObject(hDC, old);
-        DeleteObject(font);
-        if (KeyFound() && shiftit == 1) {  // a code without a key leaves shiftit stale
-            wid = 21;
-            ShiftKeyRedraw(hDC, 2);
-        }
+        LightKey(hDC, rechar);
         ReleaseDC(hWnd, hDC);
     }
 }

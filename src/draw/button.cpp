@@ -9,16 +9,6 @@
 
 namespace {
 
-HPEN penIn(int colo) {
-    ColorMaker(colo);
-    return CreatePen(PS_SOLID, 1, CurrentColor());
-}
-
-void line(HDC hDC, int x0, int y0, int x1, int y1) {
-    MoveTo(hDC, x0, y0);
-    LineTo(hDC, x1, y1);
-}
-
 // Redraws button k of a group in its current state, where the group's last draw put it.
 void redraw(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int sty, int dip, int presx,
             int presy, int k) {
@@ -50,7 +40,7 @@ void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int
     }
 
     // 2. The well, filled with whatever brush is selected (the DC's white one).
-    const HPEN black = penIn(1);
+    const HPEN black = PenIn(1);
     HGDIOBJ oldPen = SelectObject(hDC, black);
     Rectangle(hDC, col1 - dip - 1, row1 - dip - 1, col2 + dip + 2, row2 + dip + 2);
     SelectObject(hDC, oldPen);
@@ -62,18 +52,18 @@ void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int
     const int x1 = col1 + offset, y1 = row1 + offset, x2 = col2 + offset, y2 = row2 + offset;
 
     // 4. Upper-left bevel: lit when up, in shadow when down; then the crease.
-    const HPEN upper = penIn(down ? bacolo : 10);
+    const HPEN upper = PenIn(down ? bacolo : 10);
     oldPen = SelectObject(hDC, upper);
     for (int i = 0; i <= dip + offset; ++i) {
-        line(hDC, x1 - i, y1 - i, x1 - i, down ? y2 + dip : y2 + i);
-        line(hDC, x1 - i, y1 - i, down ? x2 + dip - 1 : x2 + i, y1 - i);
+        DrawLine(hDC, x1 - i, y1 - i, x1 - i, down ? y2 + dip : y2 + i);
+        DrawLine(hDC, x1 - i, y1 - i, down ? x2 + dip - 1 : x2 + i, y1 - i);
     }
-    line(hDC, x2, y2, x2 + dip, y2 + dip);
+    DrawLine(hDC, x2, y2, x2 + dip, y2 + dip);
     SelectObject(hDC, oldPen);
     DeleteObject(upper);
 
     // 5. The face.
-    const HPEN facePen = penIn(focolo);
+    const HPEN facePen = PenIn(focolo);
     const HBRUSH faceBrush = CreateSolidBrush(CurrentColor());
     oldPen = SelectObject(hDC, facePen);
     const HGDIOBJ oldBrush = SelectObject(hDC, faceBrush);
@@ -93,11 +83,11 @@ void MouseButton(HWND hWnd, HDC hDC, int col1, int row1, int col2, int row2, int
 
     // 7. Lower-right bevel, only in the plain raised look.
     if (pres == 0) {
-        const HPEN shade = penIn(bacolo);
+        const HPEN shade = PenIn(bacolo);
         oldPen = SelectObject(hDC, shade);
         for (int i = 0; i <= dip; ++i) {
-            line(hDC, x1 - i, y2 + i, x2 + i, y2 + i);
-            line(hDC, x2 + i, y1 - i, x2 + i, y2 + i);
+            DrawLine(hDC, x1 - i, y2 + i, x2 + i, y2 + i);
+            DrawLine(hDC, x2 + i, y1 - i, x2 + i, y2 + i);
         }
         SelectObject(hDC, oldPen);
         DeleteObject(shade);
@@ -113,7 +103,7 @@ int MouseButtonManager(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int s
     if (mak == 1) {
         // The grey bar behind an across group runs to the screen's right edge.
         if (sty == 1) {
-            const HPEN black = penIn(1);
+            const HPEN black = PenIn(1);
             ColorMaker(7);
             const HBRUSH grey = CreateSolidBrush(CurrentColor());
             const HGDIOBJ oldPen = SelectObject(hDC, black);

@@ -12,16 +12,6 @@ constexpr int kBlack = 1, kWhite = 10;
 constexpr int kCaretLength = 15;
 constexpr int kCaretRise = 7;
 
-HPEN penIn(int colo) {
-    ColorMaker(colo);
-    return CreatePen(PS_SOLID, 1, CurrentColor());
-}
-
-void line(HDC hDC, int x0, int y0, int x1, int y1) {
-    MoveTo(hDC, x0, y0);
-    LineTo(hDC, x1, y1);
-}
-
 }  // namespace
 
 void MessageFrame(HDC hDC, int x1, int y1, int x2, int y2, const char* mes, int focolo,
@@ -29,14 +19,14 @@ void MessageFrame(HDC hDC, int x1, int y1, int x2, int y2, const char* mes, int 
     const bool frame = makit == 1;
 
     // Thin black outline, filled with the brush in place (the DC's white one).
-    HPEN pen = penIn(kBlack);
+    HPEN pen = PenIn(kBlack);
     HGDIOBJ oldPen = SelectObject(hDC, pen);
     if (frame) Rectangle(hDC, x1 - 1, y1 - 1, x2 + 1, y2 + 1);
     SelectObject(hDC, oldPen);
     DeleteObject(pen);
 
     // The band between the edges, then the face; the face pen outlines both.
-    const HPEN facePen = penIn(focolo);
+    const HPEN facePen = PenIn(focolo);
     oldPen = SelectObject(hDC, facePen);
     if (frame) Rectangle(hDC, x1 + 1, y1 + 1, x2, y2);
     ColorMaker(focolo);
@@ -47,25 +37,25 @@ void MessageFrame(HDC hDC, int x1, int y1, int x2, int y2, const char* mes, int 
     DeleteObject(facePen);
 
     // Outer edge lit on top and left, inner edge lit on bottom and right.
-    pen = penIn(kWhite);
+    pen = PenIn(kWhite);
     oldPen = SelectObject(hDC, pen);
     if (frame) {
-        line(hDC, x1, y1, x2, y1);
-        line(hDC, x1, y1, x1, y2);
-        line(hDC, x1 + 2, y2 - 2, x2 - 2, y2 - 2);
-        line(hDC, x2 - 2, y1 + 2, x2 - 2, y2 - 2);
+        DrawLine(hDC, x1, y1, x2, y1);
+        DrawLine(hDC, x1, y1, x1, y2);
+        DrawLine(hDC, x1 + 2, y2 - 2, x2 - 2, y2 - 2);
+        DrawLine(hDC, x2 - 2, y1 + 2, x2 - 2, y2 - 2);
     }
     SelectObject(hDC, oldPen);
     DeleteObject(pen);
 
     // The opposite shading; this pen stays until the end.
-    const HPEN shade = penIn(bacolo);
+    const HPEN shade = PenIn(bacolo);
     oldPen = SelectObject(hDC, shade);
     if (frame) {
-        line(hDC, x1 + 2, y1 + 2, x1 + 2, y2 - 2);
-        line(hDC, x1 + 2, y1 + 2, x2 - 2, y1 + 2);
-        line(hDC, x1, y2, x2, y2);
-        line(hDC, x2, y1, x2, y2);
+        DrawLine(hDC, x1 + 2, y1 + 2, x1 + 2, y2 - 2);
+        DrawLine(hDC, x1 + 2, y1 + 2, x2 - 2, y1 + 2);
+        DrawLine(hDC, x1, y2, x2, y2);
+        DrawLine(hDC, x2, y1, x2, y2);
     }
 
     // Black text in the stock variable-pitch font, which stays selected on return.
@@ -102,15 +92,15 @@ void CursorMaker(HDC hDC, int c, int r, int i) {
     const int bar = r + lineHeight - kCaretRise;
 
     // The lines lie on white, so a white bar erases the old caret.
-    HPEN pen = penIn(kWhite);
+    HPEN pen = PenIn(kWhite);
     HGDIOBJ oldPen = SelectObject(hDC, pen);
-    line(hDC, c + y, bar, c + y + kCaretLength, bar);
+    DrawLine(hDC, c + y, bar, c + y + kCaretLength, bar);
     SelectObject(hDC, oldPen);
     DeleteObject(pen);
 
-    pen = penIn(kBlack);
+    pen = PenIn(kBlack);
     oldPen = SelectObject(hDC, pen);
-    line(hDC, c + x, bar, c + x + kCaretLength, bar);
+    DrawLine(hDC, c + x, bar, c + x + kCaretLength, bar);
     SelectObject(hDC, oldPen);
     DeleteObject(pen);
 

@@ -33,6 +33,16 @@ void ColorMaker(int colo) {
 
 COLORREF CurrentColor() { return RGB(acolo & 0xFF, bcolo & 0xFF, ccolo & 0xFF); }
 
+HPEN PenIn(int colo) {
+    ColorMaker(colo);
+    return CreatePen(PS_SOLID, 1, CurrentColor());
+}
+
+void DrawLine(HDC hDC, int x0, int y0, int x1, int y1) {
+    MoveTo(hDC, x0, y0);
+    LineTo(hDC, x1, y1);
+}
+
 HFONT FontMaker(int siz, int wid, const char* fname) {
     // Character precision (2, 1), variable pitch, Swiss family (0x22), ANSI set.
     return CreateFont(siz, wid, 0, 0, 400, 0, 0, 0, 0, 2, 1, 0, 0x22, fname);

@@ -11,6 +11,10 @@
 void ColorMaker(int colo);
 // The current colour (acolo, bcolo, ccolo) as a colour value.
 COLORREF CurrentColor();
+// A solid pen of width 1 in palette colour colo (made current); the caller deletes it.
+HPEN PenIn(int colo);
+// A line from (x0, y0) to (x1, y1), the end point left out, with the selected pen.
+void DrawLine(HDC hDC, int x0, int y0, int x1, int y1);
 // The one kind of font the system makes: cell height siz, variable pitch, face fname.
 HFONT FontMaker(int siz, int wid, const char* fname);
 // Fills (c1, r1)-(c2, r2), right and bottom edges excluded, in palette colour colo.

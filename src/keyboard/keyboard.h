@@ -24,3 +24,12 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
 // Both Shift keys of the keyboard at (CNO, RNO), released and blank, in face colour
 // focolo (2 lit, 15 normal) with shade 8.
 void ShiftKeyRedraw(HDC hDC, int focolo);
+
+// The keyboard at (CNO, RNO), in the 17-pixel face FontName, as the exercise uses it. A
+// character with no key (the zero that ends a line) draws nothing.
+// The key of ch lit red, and both Shift keys when ch needs Shift.
+void LightKey(HDC hDC, char ch);
+// The key of ch pressed and released in its normal colours (one tick).
+void PressKey(HDC hDC, char ch);
+// The lit key of ch put back to normal, and the Shift keys with it.
+void PutKeyBack(HDC hDC, char ch);

@@ -8,22 +8,10 @@
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
 
-namespace {
-
-constexpr int kPanel = 7, kShade = 8, kBlank = 15;  // palette indices
-constexpr int kKeyFont = 17;                          // cell height
-
-}  // namespace
-
 void Clearup(HWND hWnd, int x1, int y1, int x2, int y2) {
     const HDC hDC = GetDC(hWnd);
-    const HFONT font = FontMaker(kKeyFont, 0, FontName);
-    const HGDIOBJ old = SelectObject(hDC, font);
     // Pressing the key in its normal colours replaces the red light.
-    KeyBoardLayout(hDC, CNO, RNO, 1, 1, rechar, kPanel, kShade);
-    SelectObject(hDC, old);
-    DeleteObject(font);
-    if (shiftit == 1) ShiftKeyRedraw(hDC, kBlank);
+    PutKeyBack(hDC, rechar);
     ReleaseDC(hWnd, hDC);
 
     lt.left = x1;

@@ -17,8 +17,8 @@
 namespace {
 
 // Palette indices.
-constexpr int kBlack = 1, kRed = 2, kBlue = 4, kPanel = 7, kShade = 8, kWhite = 10;
-constexpr int kTextFont = 40, kKeyFont = 17;  // cell heights
+constexpr int kBlack = 1, kBlue = 4, kPanel = 7, kShade = 8, kWhite = 10;
+constexpr int kTextFont = 40;  // cell height
 constexpr int kLineWindow = 26;               // characters in a lesson line at most
 
 // Speed: a line counts as 25 characters, 8 characters make a word, 1092 ticks a minute.
@@ -42,26 +42,6 @@ void writeLine(HDC hDC, int x, int y, const char* text, int count, int colo, int
     DeleteObject(font);
 }
 
-// Lights the key of ch in red, and both Shift keys when ch needs Shift. A character with no
-// key on the keyboard, such as the zero that ends a line, lights nothing.
-void lightKey(HDC hDC, char ch) {
-    const HFONT font = FontMaker(kKeyFont, 0, FontName);
-    const HGDIOBJ old = SelectObject(hDC, font);
-    KeyBoardLayout(hDC, CNO, RNO, 1, 0, ch, kRed, kShade);
-    SelectObject(hDC, old);
-    DeleteObject(font);
-    if (KeyFound() && shiftit == 1) ShiftKeyRedraw(hDC, kRed);
-}
-
-// The typed character's key, pressed and released in its normal colours (one tick).
-void pressKey(HDC hDC, char ch) {
-    const HFONT font = FontMaker(kKeyFont, 0, FontName);
-    const HGDIOBJ old = SelectObject(hDC, font);
-    KeyBoardLayout(hDC, CNO, RNO, 1, 1, ch, kPanel, kShade);
-    SelectObject(hDC, old);
-    DeleteObject(font);
-}
-
 // A fresh line: the text area cleared, the lesson line shown, the caret at its start and its
 // first key lit.
 void showNewLine(HDC hDC, int c, int r) {
@@ -69,7 +49,7 @@ void showNewLine(HDC hDC, int c, int r) {
     GetFromFile();
     writeLine(hDC, c, r, questext, lstrlen(questext), kBlue, 0, c, r + 40);
     rechar = questext[0];
-    lightKey(hDC, rechar);
+    LightKey(hDC, rechar);
 }
 
 // The speed of the line just completed, into the speed panel and the averages of the current
@@ -137,7 +117,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
             surutime = ClockTicks();
             grabtime = 0;
         }
-        pressKey(hDC, kchar);
+        PressKey(hDC, kchar);
     }
 
     SetBkMode(hDC, TRANSPARENT);
@@ -161,11 +141,11 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
         anstext[di] = kchar;
         writeLine(hDC, c, r + 40, anstext, di + 1, kBlack, di + 1, c, r + 40);
         rechar = questext[di + 1];
-        lightKey(hDC, rechar);
+        LightKey(hDC, rechar);
     } else {
         MessageBeep(UINT(-1));
         rechar = expected;
-        lightKey(hDC, rechar);
+        LightKey(hDC, rechar);
     }
 
     if (di == lstrlen(questext) - 1) {

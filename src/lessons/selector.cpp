@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kPanel = 7, kShade = 8, kBlank = 15;  // palette indices
-constexpr int kKeyFont = 17;                          // cell height
 constexpr int kNameBottom = 46;                       // the user panel drawn outside the paint
 constexpr int kNoUser = 10;                           // iSele1 until a user is chosen
 
@@ -59,14 +57,7 @@ void startLesson(HWND hWnd, char kchar) {
     const HDC hDC = GetDC(hWnd);
     qdisp = 1;
     // The key the last lesson expected may still be lit.
-    if (tem == 1) {
-        const HFONT font = FontMaker(kKeyFont, 0, FontName);
-        const HGDIOBJ old = SelectObject(hDC, font);
-        KeyBoardLayout(hDC, CNO, RNO, 1, 1, rechar, kPanel, kShade);
-        SelectObject(hDC, old);
-        DeleteObject(font);
-        if (shiftit == 1) ShiftKeyRedraw(hDC, kBlank);
-    }
+    if (tem == 1) PutKeyBack(hDC, rechar);
     TextWriter(hWnd, hDC, TCOL, TROW, kchar, 0, 0);
     tem = 1;
     ReleaseDC(hWnd, hDC);
