@@ -51,7 +51,10 @@ void BM_PresentFullFrame1920x1080(benchmark::State& state) {
     ShowWindow(h, SW_SHOWNORMAL);
     PlatformResize(1920, 1080);
     Window* w = UserMainWindow();
-    for (auto _ : state) host.present(w->framebuffer, RECT{0, 0, 1920, 1080});
+    for (auto _ : state) {
+        host.present(w->framebuffer, RECT{0, 0, 1920, 1080});
+        host.presentDone();
+    }
     DestroyWindow(h);
     PlatformReset();
 }

@@ -25,7 +25,9 @@ void ensureGuiApp() {
 
 HeadlessHost::HeadlessHost(int w, int h) : screenW(w), screenH(h) { ensureGuiApp(); }
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+    if (PlatformHost() == this) PlatformSetHost(nullptr);  // no call may reach a dead host
+}
 
 void HeadlessHost::createWindow(const char* t, int, int, int width, int height, const char* i,
                                 int* cw, int* ch) {

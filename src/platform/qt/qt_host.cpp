@@ -185,6 +185,7 @@ QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
 }
 
 QtHost::~QtHost() {
+    if (PlatformHost() == this) PlatformSetHost(nullptr);
     current = nullptr;
     delete d->window;
     d->window = nullptr;
