@@ -156,6 +156,7 @@ void StartEditing() {
     li = 1;
     ti = -1;
     editoron = 1;
+    justdoit = 0;  // typing ends a drill at once, not only at the next repaint
     newfile = 1;
 }
 

@@ -1,5 +1,192 @@
-// editor.cpp - the free-hand editor; arrives with free-hand typing.
-#include "freetype/editor.h"
+// editor.cpp - the free-hand editor: pages of two 26-character lines in the 40-pixel font,
+// append-only, with Backspace walking back across lines and pages.
+#include <cstring>
 
-void editor(HWND, HDC, int, int, int, int, char) {}
-void savein(input_c*) {}
+#include "draw/frame.h"
+#include "draw/kit.h"
+#include "freetype/editor.h"
+#include "keyboard/keyboard.h"
+
+namespace {
+
+constexpr int kBlack = 1, kWhite = 10;
+constexpr int kLinePitch = 35;  // pixels from line 1's band to line 2's
+constexpr int kTextDrop = 40;   // a line's text starts this far below its band's row
+constexpr int kTextSize = 40, kKeySize = 17;
+constexpr char kBackspace = 8;
+constexpr UINT kRefused = UINT(-1);
+
+// y of the band of the current line; its text is drawn at row + kTextDrop.
+int16_t row = 0;
+
+// Where erasing a band or the page ends. Wide letters can take a line past encol, so the
+// erase goes on to the window's edge; nothing else lies beside the page.
+int rightOf(int encol) { return encol > xsiz ? encol : xsiz; }
+
+// The 40-pixel face, black, drawn over what is there; the caller puts old back and deletes
+// the font.
+HFONT textFont(HDC hDC, HGDIOBJ* old) {
+    const HFONT font = FontMaker(kTextSize, 0, FontName);
+    *old = SelectObject(hDC, font);
+    ColorMaker(kBlack);
+    SetTextColor(hDC, CurrentColor());
+    ColorMaker(kWhite);
+    SetBkColor(hDC, CurrentColor());
+    SetBkMode(hDC, TRANSPARENT);
+    return font;
+}
+
+void endText(HDC hDC, HFONT font, HGDIOBJ old) {
+    SelectObject(hDC, old);
+    DeleteObject(font);
+}
+
+// The strip under an empty line 1 that shows where typing starts.
+void startCaret(HDC hDC, int stcol, int strow, int colo) {
+    RangeErase(hDC, stcol, strow + 78, stcol + 15, strow + 79, colo);
+}
+
+// count characters of text at (x, y), each where the ones before it end. Smoothed glyphs are
+// placed on fractions of a pixel when a text is drawn whole, so only a text drawn this way
+// looks the same whether it was typed a character at a time or drawn again at once.
+void drawText(HDC hDC, int x, int y, const char* text, int count) {
+    for (int i = 0; i < count; ++i) {
+        const int at = i > 0 ? int(LOWORD(GetTextExtent(hDC, text, i))) : 0;
+        TextOut(hDC, x + at, y, text + i, 1);
+    }
+}
+
+// Line lin of page pg from the list into freetext, and into the mirror the page is drawn from.
+void lineFromList(int lin) {
+    pgref(start, lin, pg);
+    std::memcpy(tempholder[lin], freetext, kLineChars);
+}
+
+// The page's lines as they stand, with the caret after the last character: line 1 from the
+// mirror when line 2 is current, the current line from freetext. The caret comes first, so
+// that erasing the old one cannot cut into a glyph drawn after it.
+void drawPage(HDC hDC, int stcol, int strow) {
+    HGDIOBJ old;
+    const HFONT font = textFont(hDC, &old);
+    row = int16_t(strow + kLinePitch * (li - 1));
+    CursorMaker(hDC, stcol, row + 39, ti + 1);
+    for (int r = 1; r < li && r <= kPageLines; ++r)
+        drawText(hDC, stcol, strow + kLinePitch * (r - 1) + kTextDrop, tempholder[r], kLineChars);
+    drawText(hDC, stcol, row + kTextDrop, freetext, ti + 1);
+    endText(hDC, font, old);
+}
+
+// The two lines' cells overlap by 5 pixels, and a smoothed glyph drawn twice comes out
+// darker, so a changed page is erased whole and drawn once, line 1 before line 2.
+void redrawPage(HDC hDC, int stcol, int strow, int encol) {
+    RangeErase(hDC, stcol - 20, strow + 40, rightOf(encol), strow + kLinePitch + 80, kWhite);
+    drawPage(hDC, stcol, strow);
+}
+
+void refresh(HDC hDC, int stcol, int strow) {
+    startCaret(hDC, stcol, strow, kWhite);
+    drawPage(hDC, stcol, strow);
+}
+
+void insert(HDC hDC, int stcol, int strow, int encol, char c) {
+    // Where c goes, worked out first: without a node for it nothing may change.
+    int nti = ti + 1, nli = li, npg = pg;
+    if (nti >= kLineChars) {
+        nti = 0;
+        ++nli;
+    }
+    if (nli > kPageLines) {
+        nli = 1;
+        ++npg;
+    }
+    if (!addin(c, nli, npg, stcol)) {
+        MessageBeep(kRefused);
+        return;
+    }
+
+    const HFONT keys = FontMaker(kKeySize, 0, FontName);
+    const HGDIOBJ oldKeys = SelectObject(hDC, keys);
+    KeyBoardLayout(hDC, CNO, RNO, 1, 1, c, 7, 8);
+    SelectObject(hDC, oldKeys);
+    DeleteObject(keys);
+
+    if (ti == -1) startCaret(hDC, stcol, row, kWhite);
+    ++ti;
+    if (ti >= kLineChars) {  // the line is full: it stays as drawn, its caret goes
+        RangeErase(hDC, lpointx, lpointy - 7, lpointx + 20, lpointy - 6, kWhite);
+        row = int16_t(row + kLinePitch);
+        ti = 0;
+        ++li;
+    }
+    if (li > kPageLines) {  // the page is full: a clear one
+        ti = 0;
+        RangeErase(hDC, stcol, strow, rightOf(encol), RNO - 20, kWhite);
+        row = int16_t(strow);
+        ++pg;
+        li = 1;
+    }
+    freetext[ti] = c;
+    tempholder[li][ti] = c;
+
+    // Only the new character is drawn: the line already on the screen would come out darker
+    // if drawn over itself.
+    HGDIOBJ old;
+    const HFONT font = textFont(hDC, &old);
+    CursorMaker(hDC, stcol, row + 39, ti + 1);
+    const int x = ti > 0 ? int(LOWORD(GetTextExtent(hDC, freetext, ti))) : 0;
+    drawText(hDC, stcol + x, row + kTextDrop, freetext + ti, 1);
+    endText(hDC, font, old);
+}
+
+void backspace(HDC hDC, int stcol, int strow, int encol) {
+    if (newfile != 0) {  // nothing to delete
+        MessageBeep(0);
+        pg = 0;
+        row = int16_t(strow);
+        RangeErase(hDC, stcol - 20, row + 40, rightOf(encol), row + 80, kWhite);
+        startCaret(hDC, stcol, strow, kBlack);
+        return;
+    }
+    ttemp = track(start);
+    if (!ttemp) return;  // no last character: a list we cannot walk is left alone
+    if (start->in != 0) {  // the only character
+        ti = -1;
+        li = 1;
+    } else {
+        if (ttemp->pgno != pg) {  // this page is empty: the one before comes back
+            ti = kLineChars - 1;
+            li = kPageLines;
+            pg = ttemp->pgno;
+            for (int l = 1; l <= kPageLines; ++l) lineFromList(l);  // freetext ends with line 2
+        }
+        --ti;
+        if (li != 1 && ti < 0) {  // the first character of line 2 goes: back to the end of line 1
+            ti = kLineChars - 1;
+            --li;
+            lineFromList(li);
+        }
+    }
+    // The screen and the positions are up to date before the list changes.
+    redrawPage(hDC, stcol, strow, encol);
+    dele();
+}
+
+}  // namespace
+
+void editor(HWND, HDC hDC, int stcol, int strow, int encol, int, char ing) {
+    // A new text may have been started (newfile 1) while the old one's nodes are still held.
+    if (newfile != 0) freeall();
+    // Positions the mode commands never set would index past the line buffers.
+    if (li < 1 || li > kPageLines || ti < -1 || ti >= kLineChars) return;
+    // row follows li: a text started, or a page moved by a resize, without a repaint between
+    // still draws on the right line.
+    row = int16_t(strow + kLinePitch * (li - 1));
+
+    if (justrefresh != 0) {
+        refresh(hDC, stcol, strow);
+    } else if (carryon != 0) {
+        if (ing == kBackspace) backspace(hDC, stcol, strow, encol);
+        else if (ing >= 0x20 && ing <= 0x7E) insert(hDC, stcol, strow, encol, ing);
+        else MessageBeep(kRefused);  // control codes, Delete and 128..255 (negative)
+    }
+}

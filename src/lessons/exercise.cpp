@@ -42,6 +42,17 @@ void writeLine(HDC hDC, int x, int y, const char* text, int count, int colo, int
     DeleteObject(font);
 }
 
+// Smoothed glyphs written over themselves grow dark and ragged at their edges, so the typed
+// line's cells are cleared before it is written again one character longer.
+void eraseTyped(HDC hDC, int x, int y, int count) {
+    const HFONT font = FontMaker(kTextFont, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    const DWORD extent = GetTextExtent(hDC, anstext, count);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    RangeErase(hDC, x - 2, y, x + LOWORD(extent) + 3, y + HIWORD(extent), kWhite);
+}
+
 // A fresh line: the text area cleared, the lesson line shown, the caret at its start and its
 // first key lit.
 void showNewLine(HDC hDC, int c, int r) {
@@ -139,6 +150,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     if (expected != 0 && kchar == expected) {
         di = int16_t(next);
         anstext[di] = kchar;
+        eraseTyped(hDC, c, r + 40, di + 1);
         writeLine(hDC, c, r + 40, anstext, di + 1, kBlack, di + 1, c, r + 40);
         rechar = questext[di + 1];
         LightKey(hDC, rechar);
