@@ -137,7 +137,8 @@ void EnterFreeMode(HWND hWnd) {
 }
 
 void LeaveFreeMode(HWND hWnd) {
-    if (editoron == 1 && newfile == 0) savein(start);
+    // A text that could not be saved stays in the editor: the user has been told.
+    if (editoron == 1 && newfile == 0 && !savein(start)) return;
     freetype = editoron = justdoit = 0;
     for (UINT id = 105; id <= 116; ++id) enable(hWnd, id);
     enable(hWnd, 124);
@@ -161,8 +162,8 @@ void StartEditing() {
 }
 
 void StartDrill(HWND hWnd, bool pressButton) {
+    if (editoron == 1 && newfile == 0 && !savein(start)) return;  // kept in the editor
     const HDC hDC = GetDC(hWnd);
-    if (editoron == 1 && newfile == 0) savein(start);
     editoron = 0;
     if (pressButton) pushTool(hWnd, hDC, 13);
     // Selector starts the drill (justdoit 1) only when the drill file is there; with the

@@ -307,3 +307,30 @@ TEST_F(Window, HelpOpensAndAMissingHelpFileSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+bool failWrites(const char* op) { return std::string(op) == "write"; }
+
+TEST_F(Window, ATextThatCannotBeSavedStaysInTheEditor) {
+    command(121);
+    command(104);
+    drain();
+    type("my own words");
+    KernelSetFaultHook(failWrites);
+    command(118);  // back to the lessons: the drill file cannot be written
+    EXPECT_EQ(freetype, 1);
+    EXPECT_EQ(editoron, 1);
+    EXPECT_EQ(newfile, 0) << "the text is kept";
+    EXPECT_FALSE(host->boxes.empty());
+    command(120);  // the drill cannot have it either
+    EXPECT_EQ(editoron, 1);
+    EXPECT_EQ(justdoit, 0);
+    KernelSetFaultHook(nullptr);
+    command(120);  // now it can
+    EXPECT_EQ(editoron, 0);
+    EXPECT_EQ(justdoit, 1);
+    EXPECT_EQ(std::string(questext).substr(0, 12), "my own words");
+}
+
+}  // namespace
