@@ -110,11 +110,11 @@ TEST_F(DrillFileTest, AFailedWriteKeepsTheOldFilesAndTheText) {
     }
 }
 
-TEST_F(DrillFileTest, AFailedWriteBeforeTheDrillDrillsTheEarlierText) {
+TEST_F(DrillFileTest, AFailedWriteBeforeTheDrillKeepsTheTextInTheEditor) {
     writeFile(kEnglish, "earlier");
     writeFile(kDevanagari, "earlier");
     startTyping();
-    type("lost");
+    type("kept");
     failing = "write";
     failFrom = 1;
     calls = 0;
@@ -123,10 +123,14 @@ TEST_F(DrillFileTest, AFailedWriteBeforeTheDrillDrillsTheEarlierText) {
     drain();
     KernelSetFaultHook(nullptr);
     ASSERT_EQ(host->boxes.size(), 1u);
-    EXPECT_EQ(justdoit, 1);
-    EXPECT_EQ(std::string(questext), "earlier");
-    command(104);  // a new text: the one that could not be saved is released
+    EXPECT_EQ(justdoit, 0) << "no drill of the old file";
+    EXPECT_EQ(editoron, 1) << "still typing the text that could not be saved";
+    EXPECT_GT(TextNodesAlive(), 0);
+    EXPECT_EQ(readFile(kEnglish), "earlier");
+    command(120);  // the write works now: the drill takes the kept text
     drain();
+    EXPECT_EQ(justdoit, 1);
+    EXPECT_EQ(std::string(questext), "kept");
     EXPECT_EQ(TextNodesAlive(), 0);
 }
 
