@@ -1,6 +1,4 @@
 // paint.cpp - the window's frame: toolbar set-up, layout on WM_SIZE, painting, shutdown.
-#include <cstdio>
-
 #include "app/app.h"
 #include "app/globals.h"
 #include "draw/button.h"
@@ -11,6 +9,7 @@
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
 #include "users/records.h"
+#include "users/users.h"
 
 void SetUpToolbarStates() {
     for (int i = 1; i <= 16; ++i) mstat[i] = 0;
@@ -86,15 +85,8 @@ void paintLessons(HWND hWnd, HDC hDC) {
     // The 0 in the seventh place stacks the level buttons.
     MouseButtonManager(hWnd, hDC, MTOOLX2, MTOOLY2, 80, 18, 0, 2, 7, 8, 1, 0, 0, 0, 7, 9, 2);
     MouseButtonManager(hWnd, hDC, MTOOLX3, MTOOLY3, 55, 20, 1, 2, 7, 8, 1, 0, 0, 0, 10, 11, 3);
-    if (showinfo == 1 && iSele1 >= 0 && iSele1 < 5) {
-        char text[55];
-        if (justdoit == 1)
-            std::snprintf(text, sizeof text, "Speed : %0.0f w/m", double(letpermin));
-        else
-            std::snprintf(text, sizeof text, "Avg.speed : %0.0f w/m", double(lanmode == 'e' ? taespeed : tanspeed));
-        MessageFrame(hDC, MTOOLX3, MTOOLY3 + 24, MTOOLX3 + 130, MTOOLY3 + 44, UserList[iSele1], 7, 8, 1);
-        MessageFrame(hDC, MTOOLX3, MTOOLY3 + 46, MTOOLX3 + 130, MTOOLY3 + 66, text, 7, 8, 1);
-    }
+    // While an exercise runs the panel shows the last line's speed, not the average.
+    UserPanel(hDC, 44, justdoit == 1);
 }
 
 }  // namespace

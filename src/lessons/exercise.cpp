@@ -13,6 +13,7 @@
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "users/users.h"
 
 namespace {
 
@@ -78,9 +79,7 @@ void recordSpeed(HDC hDC) {
     letpermin = float(kLineChars / ((double(ticks) - kStartTicks) / kTicksPerMinute));
     letpermin = float(double(letpermin) / kWordChars);
 
-    char text[55];
-    std::snprintf(text, sizeof text, "Speed : %0.0f w/m", double(letpermin));
-    MessageFrame(hDC, MTOOLX3, MTOOLY3 + 46, MTOOLX3 + 130, MTOOLY3 + 66, text, kPanel, kShade, 1);
+    UserSpeedPanel(hDC, true);
 
     // The lesson's mean line speed so far is one more term of the user's running average.
     if (lanmode == 'e') {

@@ -18,11 +18,11 @@ bool UserKnown() { return showinfo == 1 && iSele1 >= 0 && iSele1 <= 4; }
 
 }  // namespace
 
-void UserPanel(HDC hDC, int nameBottom) {
+void UserPanel(HDC hDC, int nameBottom, bool lineSpeed) {
     if (!UserKnown()) return;
     MessageFrame(hDC, MTOOLX3, MTOOLY3 + 24, MTOOLX3 + 130, MTOOLY3 + nameBottom, UserList[iSele1],
                  kFace, kShadow, 1);
-    UserSpeedPanel(hDC, false);
+    UserSpeedPanel(hDC, lineSpeed);
 }
 
 void UserSpeedPanel(HDC hDC, bool lineSpeed) {

@@ -12,7 +12,7 @@ void UsersForgetDialogMemory();
 
 // The name panel (bottom MTOOLY3 + nameBottom: 44 from the window's paint, 46 elsewhere)
 // and the speed panel under it with the average of the current script.
-void UserPanel(HDC hDC, int nameBottom);
+void UserPanel(HDC hDC, int nameBottom, bool lineSpeed = false);
 // The speed panel alone: "Speed : %0.0f w/m" with letpermin when lineSpeed, else the
 // average line of the current script.
 void UserSpeedPanel(HDC hDC, bool lineSpeed);
