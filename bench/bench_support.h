@@ -2,9 +2,7 @@
 #pragma once
 
 #include "platform/headless/headless_host.h"
-#include "platform/qt/qt_host.h"
-
-QtHost& BenchQtHost();
+#include "support/qt_fixture.h"
 
 // A headless screen of the given size with a window whose client is that size exactly,
 // its procedure recording nothing. Returns the window.

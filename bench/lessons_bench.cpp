@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/app.h"
 #include "app/globals.h"
 #include "bench/bench_support.h"
 #include "lessons/lessons.h"
@@ -39,14 +40,8 @@ const char kLesson[] =
     "alas a lass had a salad; a lad had a flask; dad asks a lass; all fall; all sad lads";
 
 void layOut() {
-    axsiz = xsiz = 640;
-    ysiz = 441;
-    CNO = 42;
-    RNO = 194;
-    TCOL = 82;
-    TROW = 89;
-    MTOOLX3 = 502;
-    MTOOLY3 = 3;
+    axsiz = 640;
+    OnSize(640, 441);  // the window's own layout
     lanmode = 'e';
     lstrcpy(FontName, "Times New Roman");
     showinfo = 1;

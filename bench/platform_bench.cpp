@@ -39,7 +39,7 @@ void BM_TextOut26CharactersAt40Pixels(benchmark::State& state) {
 BENCHMARK(BM_TextOut26CharactersAt40Pixels)->Unit(benchmark::kMicrosecond);
 
 void BM_PresentFullFrame1920x1080(benchmark::State& state) {
-    QtHost& host = BenchQtHost();
+    QtHost& host = TheQtHost();
     PlatformReset();
     PlatformSetHost(&host);
     WNDCLASS wc{};

@@ -18,7 +18,7 @@
 namespace {
 
 // Palette indices.
-constexpr int kBlack = 1, kBlue = 4, kPanel = 7, kShade = 8, kWhite = 10;
+constexpr int kBlack = 1, kBlue = 4, kWhite = 10;
 constexpr int kTextFont = 40;  // cell height
 constexpr int kLineWindow = 26;               // characters in a lesson line at most
 

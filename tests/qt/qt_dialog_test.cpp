@@ -18,7 +18,7 @@
 
 #include "app/globals.h"
 #include "platform/user/dialog_private.h"
-#include "qt/qt_fixture.h"
+#include "support/qt_fixture.h"
 #include "users/users.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/qt/qt_private.h"
 #include "platform/win.h"
-#include "qt/qt_fixture.h"
+#include "support/qt_fixture.h"
 
 namespace {
 

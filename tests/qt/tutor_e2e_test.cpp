@@ -21,7 +21,7 @@
 #include "app/globals.h"
 #include "platform/host.h"
 #include "platform/qt/qt_private.h"
-#include "qt/qt_fixture.h"
+#include "support/qt_fixture.h"
 #include "resources/resources.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // qt_fixture.cpp - see qt_fixture.h.
-#include "qt/qt_fixture.h"
+#include "support/qt_fixture.h"
 
 #include <cstdlib>
 
