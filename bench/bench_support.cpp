@@ -1,7 +1,7 @@
 // bench_support.cpp - see bench_support.h.
 #include "bench/bench_support.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 
 HWND BenchWindow(HeadlessHost& host, int cw, int ch, WindowProcFn proc) {
     PlatformReset();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "bench/bench_support.h"
 #include "lessons/lessons.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "bench/bench_support.h"
 #include "resources/resources.h"
 

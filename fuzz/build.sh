@@ -10,7 +10,7 @@ mkdir -p "$out"
 # evaluated at compile time here.
 clang++-14 -std=c++20 -fsigned-char -g -O1 -Wno-invalid-constexpr -fsanitize=fuzzer,address,undefined \
   -I"$root/src" \
-  "$here/records_fuzz.cpp" "$root/src/users/records.cpp" "$root/src/app/globals.cpp" \
+  "$here/records_fuzz.cpp" "$root/src/users/records.cpp" "$root/src/core/globals.cpp" \
   "$root/src/platform/kernel/file.cpp" \
   -o "$out/records_fuzz"
 echo "$out/records_fuzz"

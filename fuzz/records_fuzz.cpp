@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "users/records.h"
 
 namespace {

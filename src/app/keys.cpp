@@ -1,6 +1,6 @@
 // keys.cpp - typed characters go to exactly one consumer; Backspace and Shift flash.
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "freetype/editor.h"
 #include "game/game.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/button.h"
 #include "draw/messenger.h"
 #include "lessons/lessons.h"

@@ -1,6 +1,6 @@
 // paint.cpp - the window's frame: toolbar set-up, layout on WM_SIZE, painting, shutdown.
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/button.h"
 #include "draw/frame.h"
 #include "draw/kit.h"

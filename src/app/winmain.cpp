@@ -1,6 +1,6 @@
 // winmain.cpp - start-up, the splash and the message loop.
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/button.h"
 #include "draw/kit.h"
 #include "game/game.h"

@@ -1,6 +1,6 @@
 // wndproc.cpp - the window procedure: pure dispatch by message family.
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 
 LRESULT WNDPROC(HWND hWnd, UINT wMessage, WPARAM wParam, LPARAM lParam) {
     // Whatever message comes first sets the toolbar up, before it is handled.

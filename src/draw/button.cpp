@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 
 namespace {

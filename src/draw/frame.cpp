@@ -2,7 +2,7 @@
 // typing caret under the lesson or free-typing line).
 #include "draw/frame.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/frame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 //   [drillfile.cpp]  savein: the text written to both drill files, the list released
 #pragma once
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/win.h"
 
 // Characters on one editor line, and lines on one page.

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
 

@@ -1,5 +1,5 @@
 // highlight.cpp - lighting, pressing and putting back the keys the exercise names.
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 

@@ -5,7 +5,7 @@
 // labels use whatever font the caller selected, so the script's face decides the glyphs.
 #include "keyboard/keyboard.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keygrid.h"
 

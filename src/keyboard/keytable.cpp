@@ -4,7 +4,7 @@
 // codes, so a code sits on the same key whatever the script.
 #include <array>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keygrid.h"
 

@@ -3,7 +3,7 @@
 // The key lit as the next to type lies below the band that is repainted, so it is put back
 // to normal here; the band itself is invalidated and drawn afresh by the next paint from the
 // current mode flags, which the caller has already set.
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"

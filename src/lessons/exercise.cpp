@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"

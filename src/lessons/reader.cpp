@@ -5,7 +5,7 @@
 // byte where the next line begins.
 #include <cstring>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "lessons/lessons.h"
 
 namespace {

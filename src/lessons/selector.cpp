@@ -6,7 +6,7 @@
 // written as "Kelv1e51.lsn" is found as kelv1e51.lsn.
 #include <cstdio>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "resources/dialogs.h"
 #include "users/users.h"
 

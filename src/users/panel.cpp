@@ -6,7 +6,7 @@
 // and shadow 8. Nothing is drawn before a user has been identified.
 #include <cstdio>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/frame.h"
 #include "users/users.h"
 

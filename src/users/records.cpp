@@ -10,7 +10,7 @@
 
 #include <cstring>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/win.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/user/user_private.h"
 #include "support/headless.h"
 

@@ -2,7 +2,7 @@
 #include "app/tutor_fixture.h"
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 
 void TutorTest::SetUp() {
     HeadlessTest::SetUp();

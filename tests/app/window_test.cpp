@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "app/tutor_fixture.h"
 
 namespace {

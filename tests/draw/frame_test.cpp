@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
 #include "support/headless.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <thread>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "support/headless.h"
 

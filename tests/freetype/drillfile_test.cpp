@@ -2,7 +2,7 @@
 // drill, and what a failed write leaves.
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "freetype/editor.h"
 #include "freetype/freetype_fixture.h"
 #include "platform/host.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "freetype/editor.h"
 
 // The tutor fixture lives with the app tests; this program builds its own copy.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "freetype/editor.h"
 #include "freetype/freetype_fixture.h"
 

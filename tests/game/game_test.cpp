@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "game/game.h"
 #include "support/headless.h"
 

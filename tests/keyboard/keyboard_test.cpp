@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/expected_keys.h"
 #include "keyboard/keyboard.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "keyboard/expected_keys.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keygrid.h"

@@ -1,6 +1,6 @@
 // clearup_test.cpp - Clearup: the lit key and the Shift keys go back to normal, and only the
 // band asked for is invalidated.
-#include "app/globals.h"
+#include "core/globals.h"
 #include "lessons/lesson_fixture.h"
 #include "lessons/lessons.h"
 #include "platform/user/user_private.h"

@@ -6,7 +6,7 @@
 
 #include "platform/user/user_private.h"
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"

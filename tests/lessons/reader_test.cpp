@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "lessons/lesson_fixture.h"
 #include "lessons/lessons.h"
 

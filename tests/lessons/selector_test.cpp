@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "draw/kit.h"
 #include "lessons/lesson_fixture.h"
 #include "lessons/lessons.h"

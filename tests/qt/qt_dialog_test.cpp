@@ -16,7 +16,7 @@
 #include <deque>
 #include <functional>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/user/dialog_private.h"
 #include "support/qt_fixture.h"
 #include "users/users.h"

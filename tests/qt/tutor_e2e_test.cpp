@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/host.h"
 #include "platform/qt/qt_private.h"
 #include "support/qt_fixture.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/user/user_private.h"
 #include "draw/messenger.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/host.h"
 
 QtHost& TheQtHost() {

@@ -10,7 +10,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/host.h"
 #include "platform/user/dialog_private.h"
 #include "support/headless.h"

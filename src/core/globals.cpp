@@ -1,5 +1,5 @@
 // globals.cpp - definitions and start values of the state declared in globals.h.
-#include "app/globals.h"
+#include "core/globals.h"
 
 #include <cstring>
 
