@@ -1,7 +1,8 @@
 // text.cpp - fonts and text: CreateFont's face lookup, TextOut, measuring.
 //
 // Text is single-byte: each byte is the character of the same code (Latin-1), and which glyph
-// it shows is the face's alone (the Devanagari face puts its glyphs on the ASCII codes).
+// it shows is the face's alone (the Devanagari face puts its glyphs on the ASCII codes and
+// picks forms by context through its layout tables, so its runs are shaped whole).
 // Glyphs go through Qt's font machinery; everything else about text follows the raster's
 // rules: the cell's top-left at (x, y), the cell painted only in OPAQUE mode.
 #include <QFontDatabase>
@@ -43,11 +44,13 @@ QFont baseFont(const FontKey& k) {
     f.setUnderline(k.underline);
     f.setStrikeOut(k.strike);
     f.setKerning(false);  // a text measured piece by piece must match the text drawn whole
-    QFont::StyleStrategy strategy = QFont::PreferNoShaping;
-    // The Devanagari face must never borrow glyphs from another face.
+    // The Devanagari face carries its own layout (conjuncts, sign variants, mark anchors), so
+    // its text is shaped; it must never borrow glyphs from another face. Other faces draw
+    // their ASCII unshaped, which is also faster.
     if (k.face.compare(QStringLiteral("Nirvel"), Qt::CaseInsensitive) == 0)
-        strategy = QFont::StyleStrategy(strategy | QFont::NoFontMerging);
-    f.setStyleStrategy(strategy);
+        f.setStyleStrategy(QFont::NoFontMerging);
+    else
+        f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
