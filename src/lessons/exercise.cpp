@@ -22,9 +22,9 @@ constexpr int kBlack = 1, kBlue = 4, kWhite = 10;
 constexpr int kTextFont = 40;  // cell height
 constexpr int kLineWindow = 26;               // characters in a lesson line at most
 
-// Speed: a line counts as 25 characters, 8 characters make a word, 1092 ticks a minute.
+// Speed: the characters of the completed line, 8 characters to a word, 1092 ticks a minute.
 // The 1.25 ticks are the time the first key press takes before the timer can start.
-constexpr double kLineChars = 25.0, kWordChars = 8.0, kTicksPerMinute = 1092.0;
+constexpr double kWordChars = 8.0, kTicksPerMinute = 1092.0;
 constexpr double kStartTicks = 1.25;
 
 void eraseTextArea(HDC hDC, int c, int r) { RangeErase(hDC, c - 20, r - 8, c + xsiz, r + 82, kWhite); }
@@ -76,7 +76,10 @@ void recordSpeed(HDC hDC) {
     if (ticks <= kStartTicks) return;
     ntime = int16_t(ntime + 1);
 
-    letpermin = float(kLineChars / ((double(ticks) - kStartTicks) / kTicksPerMinute));
+    // The line is still the one just typed; its real length, not a full window, was typed
+    // in that time, so a short line shows the pace it was typed at.
+    const double chars = double(lstrlen(questext));
+    letpermin = float(chars / ((double(ticks) - kStartTicks) / kTicksPerMinute));
     letpermin = float(double(letpermin) / kWordChars);
 
     UserSpeedPanel(hDC, true);

@@ -106,18 +106,22 @@ TEST_F(ExerciseTest, TheLessonStartChecksNoCharacter) {
     }
 }
 
-TEST_F(ExerciseTest, TheLineSpeedDependsOnTheTimeFromTheFirstKey) {
+TEST_F(ExerciseTest, TheLineSpeedCountsTheCharactersTypedInTheTime) {
     struct SpeedCase {
         const char* line;
         int32_t ticks;
         float speed;
         const char* shown;
     };
+    // A 25-character line: 10 seconds give 18.88 w/m, a minute 3.13. The last three rows are
+    // typed at one pace, 7 ticks a character after the start allowance: a stub, a line cut
+    // at a space and a full window all show that pace, about 20 w/m.
     const SpeedCase cases[] = {
-        {"asdf", 182, 18.8797f, "Speed : 19 w/m"},
-        {"fjfjfjfjfjfjfjfjfjfjfjfjfj", 182, 18.8797f, "Speed : 19 w/m"},
-        {"asdf", 1092, 3.12858f, "Speed : 3 w/m"},
-        {"fjfjfjfjfjfjfjfjfjfjfjfjfj", 1092, 3.12858f, "Speed : 3 w/m"},
+        {"fjfjfjfjfjfjfjfjfjfjfjfjf", 182, 18.8797f, "Speed : 19 w/m"},
+        {"fjfjfjfjfjfjfjfjfjfjfjfjf", 1092, 3.12858f, "Speed : 3 w/m"},
+        {"as", 15, 19.8545f, "Speed : 20 w/m"},
+        {"asdf jkl; gh", 85, 19.5582f, "Speed : 20 w/m"},
+        {"fjfjfjfjfjfjfjfjfjfjfjfjfj", 183, 19.5268f, "Speed : 20 w/m"},
     };
     int32_t clock = 0;
     for (const SpeedCase& c : cases) {
@@ -134,20 +138,21 @@ TEST_F(ExerciseTest, TheLineSpeedDependsOnTheTimeFromTheFirstKey) {
 }
 
 TEST_F(ExerciseTest, TheTimerStartsAtTheFirstKeyEvenWhenItIsWrong) {
-    writeFile("test.lsn", "asdf");
+    const char* const line = "fjfjfjfjfjfjfjfjfjfjfjfjf";  // 25 characters
+    writeFile("test.lsn", line);
     startExercise();
     setTick(500);
     type('x');
     EXPECT_EQ(surutime, 500);
     EXPECT_EQ(host->beeps.size(), 1u);
-    typeTimed("asdf", 520, 162);
+    typeTimed(line, 520, 162);
     EXPECT_EQ(akhirtime, 682);
     EXPECT_NEAR(letpermin, 18.8797f, 0.0005);
 }
 
 TEST_F(ExerciseTest, CompletedLinesFeedTheAveragesOfTheScript) {
     struct Line {
-        int32_t ticks;     // 172: 19.99 w/m, 115: 30, 86: 40.27
+        int32_t ticks;     // a 25-character line in 172: 19.99 w/m, 115: 30, 86: 40.27
         float average;     // the user's average after the line
         const char* text;  // and its text ("22" or "23" for 22.5)
         const char* other;
@@ -176,13 +181,14 @@ TEST_F(ExerciseTest, CompletedLinesFeedTheAveragesOfTheScript) {
         tentime = int16_t(english && c.stored != 0);
         lstrcpy(Usernspeed[0], "");
         lstrcpy(Userespeed[0], "");
-        writeFile("test.lsn", "asdf");
+        const char* const line = "fjfjfjfjfjfjfjfjfjfjfjfjf";
+        writeFile("test.lsn", line);
         startExercise();
         int32_t clock = 0;
         for (size_t i = 0; i < c.lines.size(); ++i) {
             const Line& l = c.lines[i];
             SCOPED_TRACE("line " + std::to_string(i + 1));
-            typeTimed("asdf", clock, l.ticks);
+            typeTimed(line, clock, l.ticks);
             clock += l.ticks + 20;
             EXPECT_EQ(ntime, int(i + 1));
             const float average = english ? taespeed : tanspeed;

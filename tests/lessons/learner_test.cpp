@@ -48,7 +48,8 @@ TEST_F(LearnerTest, ThreeLinesOfAnEnglishLessonEndUpInTheUserFile) {
         ASSERT_EQ(di, -1) << "line \"" << line << "\" was completed";
         ASSERT_NE(std::string(questext), "") << "the next line is shown";
         speeds.push_back(letpermin);
-        EXPECT_NEAR(letpermin, 3412.5 / (t - 1.25), 0.01);
+        // The line's own characters in the time, 8 to a word.
+        EXPECT_NEAR(letpermin, line.size() * 136.5 / (t - 1.25), 0.01);
     }
     EXPECT_TRUE(host->beeps.empty());
     snapshot("learner-after-three-lines");

@@ -112,7 +112,7 @@ TEST(Tutor, ALessonFromTheMenuTypedAndSavedOnQuit) {
     EXPECT_EQ(ntime, 1) << "one line completed";
     ASSERT_FALSE(line.empty());
     EXPECT_STREQ(LessonFile + 5, "e12.lsn");
-    // About 2.5 s from the first key to the last: 3412.5 / (T - 1.25) words a minute.
+    // About 2.5 s from the first key to the last: the line's characters / 8 a word.
     EXPECT_GT(speed, 30.0f);
     EXPECT_LT(speed, 250.0f);
     char expected[10];
