@@ -1,6 +1,8 @@
 // app.h - the application shell: entry, window procedure and its message families.
 #pragma once
 
+#include <string>
+
 #include "platform/win.h"
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR lpCmdLine, int nCmdShow);
@@ -42,3 +44,8 @@ void SwitchScript(HWND hWnd, char script);  // 'e' or 'n'
 // [mouse.cpp] hover help and toolbar clicks
 void OnMouseMove(HWND hWnd, LPARAM lParam);
 void OnLButtonDown(HWND hWnd, LPARAM lParam);
+
+// [cmdline.cpp] the command line
+// Reads the options into dataDir (left alone when not given). Returns -1 to start the tutor,
+// else the exit code, with the text for standard output in out and for errors in err.
+int ReadCommandLine(int argc, char** argv, std::string* dataDir, std::string* out, std::string* err);

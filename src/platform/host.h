@@ -73,9 +73,18 @@ void PlatformPresentPending();
 // Forgets every window, message and object, so that a test starts clean.
 void PlatformReset();
 
-// Where bare file names are looked up after the working directory (lessons, help).
+// Where bare file names are looked up after the user folder (lessons, help).
 void KernelSetDataFolder(const std::string& folder);
 const std::string& KernelDataFolder();
+// The user's own files (records, drill files): written there and looked up there first.
+// Empty means the working directory.
+void KernelSetUserFolder(const std::string& folder);
+const std::string& KernelUserFolder();
+// $XDG_DATA_HOME/kelvaran, else ~/.local/share/kelvaran; empty when there is no home.
+std::string KernelDefaultUserFolder();
+// Makes the folder and every missing one above it, then checks that a file can be written
+// there. On failure returns false and says why in one line.
+bool KernelPrepareUserFolder(const std::string& folder, std::string* why);
 
 // A test can make any file operation fail: the hook sees the operation's name
 // ("open", "read", "write", "seek", "close") and returns true to fail it.

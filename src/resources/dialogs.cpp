@@ -40,6 +40,8 @@ const DialogItemTemplate infoItems[] = {
     {K::Text, -1, "Kelvaran ", 30, 6, 36, 9, 0},
     {K::Text, -3, "Typing Tutor", 30, 20, 51, 9, 0},
     {K::Text, -5, "Developed by:\nthe Kelvaran\nauthors", 97, 16, 67, 41, 0},
+    // The version, in the empty space under "Typing Tutor".
+    {K::Text, -6, "Version " KELVARAN_VERSION, 30, 36, 60, 9, 0},
 };
 
 const DialogTemplate templates[] = {

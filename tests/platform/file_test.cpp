@@ -1,8 +1,10 @@
-// file_test.cpp - bare-name files: letter case, the data folder, safe replacement.
+// file_test.cpp - bare-name files: letter case, the user and lesson folders, safe replacement.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <cstdlib>
 
 #include "platform/host.h"
 #include "support/headless.h"
@@ -38,6 +40,94 @@ TEST_F(Files, NamesMatchWithoutRegardToCaseWorkingDirectoryFirst) {
     EXPECT_EQ(readThrough("kelv1e51.lsn"), "working");
     EXPECT_EQ(readThrough("Kelv1E11.lsn"), "lesson");
     EXPECT_EQ(readThrough("kelv9e99.lsn"), "<missing>");
+}
+
+TEST_F(Files, AUserFolderIsReadFirstAndWrittenAloneTheWorkingDirectoryIsNotUsed) {
+    std::filesystem::create_directories("user");
+    std::filesystem::create_directories("data");
+    KernelSetDataFolder(workDir + "/data");
+    KernelSetUserFolder(workDir + "/user");
+    write("Kelv1e51.lsn", "working");
+    write("kelv1e11.lsn", "working");
+    write("user/kelv1E51.lsn", "drill");
+    write("data/Kelv1e51.lsn", "installed");
+    write("data/Kelv1e11.lsn", "lesson");
+    EXPECT_EQ(readThrough("Kelv1e51.lsn"), "drill");
+    EXPECT_EQ(readThrough("Kelv1e11.lsn"), "lesson");
+
+    OFSTRUCT of;
+    for (const char* name : {"KELV1E51.LSN", "KelvaUsr.lsn"}) {
+        SCOPED_TRACE(name);
+        const HFILE f = OpenFile(name, &of, OF_CREATE);
+        ASSERT_NE(f, HFILE_ERROR);
+        EXPECT_EQ(_lwrite(f, "new", 3), 3);
+        EXPECT_EQ(_lclose(f), 0);
+    }
+    EXPECT_EQ(read("user/kelv1E51.lsn"), "new") << "the file keeps its letter case";
+    EXPECT_EQ(read("user/KelvaUsr.lsn"), "new");
+    EXPECT_EQ(read("Kelv1e51.lsn"), "working");
+    EXPECT_FALSE(std::filesystem::exists("KelvaUsr.lsn"));
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator("user")) entries += e.is_regular_file();
+    EXPECT_EQ(entries, 2) << "no temporary files left beside them";
+    KernelSetUserFolder("");
+}
+
+TEST_F(Files, TheUserFolderIsMadeOnFirstUseOrTheReasonGiven) {
+    std::string why;
+    EXPECT_TRUE(KernelPrepareUserFolder(workDir + "/a/b/kelvaran", &why)) << why;
+    EXPECT_TRUE(std::filesystem::is_directory("a/b/kelvaran"));
+    EXPECT_TRUE(KernelPrepareUserFolder(workDir + "/a/b/kelvaran", &why)) << "twice is fine";
+    EXPECT_TRUE(std::filesystem::is_empty("a/b/kelvaran")) << "the write probe is gone";
+
+    write("file", "x");
+    const struct {
+        std::string folder, why;
+    } rows[] = {
+        {workDir + "/file/kelvaran", workDir + "/file/kelvaran: Not a directory"},
+        {workDir + "/file", workDir + "/file: Not a directory"},
+        {"", "no home folder: No such file or directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        why.clear();
+        EXPECT_FALSE(KernelPrepareUserFolder(row.folder, &why));
+        EXPECT_EQ(why, row.why);
+    }
+    if (geteuid() != 0) {  // permissions do not stop root
+        std::filesystem::create_directory("locked");
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        EXPECT_FALSE(KernelPrepareUserFolder(workDir + "/locked", &why));
+        EXPECT_EQ(why, workDir + "/locked: Permission denied");
+        std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
+    }
+}
+
+TEST_F(Files, TheDefaultUserFolderFollowsXdgDataHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+    const struct {
+        const char* xdg;  // nullptr: unset
+        const char* home;
+        const char* folder;
+    } rows[] = {
+        {"/x/data", "/home/u", "/x/data/kelvaran"},
+        {nullptr, "/home/u", "/home/u/.local/share/kelvaran"},
+        {"", "/home/u", "/home/u/.local/share/kelvaran"},
+        {"relative/data", "/home/u", "/home/u/.local/share/kelvaran"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        if (row.xdg) setenv("XDG_DATA_HOME", row.xdg, 1);
+        else unsetenv("XDG_DATA_HOME");
+        setenv("HOME", row.home, 1);
+        EXPECT_EQ(KernelDefaultUserFolder(), row.folder);
+    }
+    if (oldXdg) setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+    else unsetenv("XDG_DATA_HOME");
+    if (oldHome) setenv("HOME", keepHome.c_str(), 1);
+    else unsetenv("HOME");
 }
 
 TEST_F(Files, OnlyBareNamesAreOpened) {

@@ -67,6 +67,7 @@ void HeadlessTest::SetUp() {
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
+    KernelSetUserFolder("");  // the user's files go to the test's working directory
     KernelSetFaultHook(nullptr);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) oldDir = cwd;

@@ -22,4 +22,5 @@ void ResetForQtTest() {
     PlatformReset();
     ResetGlobals();
     PlatformSetHost(&host);
+    KernelSetUserFolder("");  // the user's files go to the test's working directory
 }

@@ -1,18 +1,22 @@
 // file.cpp - bare-name files.
 //
 // Names carry no directory and are matched without regard to letter case. Reading looks in
-// the working directory, then in the data folder (the installed lessons and help). Writing
-// goes to the working directory, and a file opened with OF_CREATE is written beside the old
-// one and put in its place only when it is closed intact, so a failed save never leaves a
-// half-written file where the good one was.
+// the user folder (the working directory unless one is set), then in the lesson folder (the
+// installed lessons and help). Writing goes to the user folder, and a file opened with
+// OF_CREATE is written beside the old one and put in its place only when it is closed intact,
+// so a failed save never leaves a half-written file where the good one was.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pwd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,8 @@ struct OpenRec {
 };
 
 std::vector<OpenRec> files;
-std::string dataFolder;
+std::string dataFolder;  // the installed lessons and help
+std::string userFolder;  // the user's files; empty: the working directory
 FileFaultHook faultHook = nullptr;
 constexpr HFILE kFirstFile = 3;
 
@@ -90,6 +95,8 @@ HFILE fail(OFSTRUCT* of, int err) {
 void KernelSetDataFolder(const std::string& folder) { dataFolder = folder; }
 const std::string& KernelDataFolder() { return dataFolder; }
 void KernelSetFaultHook(FileFaultHook hook) { faultHook = hook; }
+void KernelSetUserFolder(const std::string& folder) { userFolder = folder; }
+const std::string& KernelUserFolder() { return userFolder; }
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (of) {
@@ -100,9 +107,10 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (fault("open")) return fail(of, 5);
 
     if (style & OF_CREATE) {
-        std::string target = findIn("", name);
-        if (target.empty()) target = name;
-        std::string temp = "." + target + ".XXXXXX";
+        std::string target = findIn(userFolder, name);
+        if (target.empty()) target = userFolder.empty() ? std::string(name) : userFolder + "/" + name;
+        const size_t slash = target.rfind('/') + 1;  // 0 when there is no folder
+        std::string temp = target.substr(0, slash) + "." + target.substr(slash) + ".XXXXXX";
         std::vector<char> buf(temp.begin(), temp.end());
         buf.push_back(0);
         const int fd = ::mkstemp(buf.data());
@@ -117,7 +125,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
         return adopt(r);
     }
 
-    std::string path = findIn("", name);
+    std::string path = findIn(userFolder, name);
     if (path.empty() && !dataFolder.empty()) path = findIn(dataFolder, name);
     if (path.empty()) return fail(of, 2);  // not found
     if (of) std::snprintf(of->szPathName, sizeof of->szPathName, "%s", path.c_str());
@@ -202,4 +210,44 @@ std::string KernelDefaultDataFolder() {
     const std::string beside = dir + "/lessons";
     if (::stat(beside.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return beside;
     return dir + "/../share/kelvaran/lessons";
+}
+
+std::string KernelDefaultUserFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/kelvaran";  // relative ones are ignored
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') {
+        const passwd* pw = ::getpwuid(::getuid());
+        home = pw ? pw->pw_dir : nullptr;
+    }
+    if (!home || !*home) return {};
+    return std::string(home) + "/.local/share/kelvaran";
+}
+
+bool KernelPrepareUserFolder(const std::string& folder, std::string* why) {
+    auto failed = [&](const std::string& what, int err) {
+        if (why) *why = what + ": " + std::strerror(err);
+        return false;
+    };
+    if (folder.empty()) return failed("no home folder", ENOENT);
+    // Make every missing folder on the way, as mkdir -p does.
+    for (size_t at = 1; at <= folder.size(); ++at) {
+        if (at < folder.size() && folder[at] != '/') continue;
+        const std::string part = folder.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) == 0 || errno == EEXIST) continue;
+        return failed(part, errno);
+    }
+    struct stat st{};
+    if (::stat(folder.c_str(), &st) != 0) return failed(folder, errno);
+    if (!S_ISDIR(st.st_mode)) return failed(folder, ENOTDIR);
+    // Only writing tells for sure (permissions, a read-only mount, a full disk).
+    std::string probe = folder + "/.kelvaran-probe.XXXXXX";
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) return failed(folder, errno);
+    const bool wrote = ::write(fd, "k", 1) == 1;
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) return failed(folder, err);
+    return true;
 }
