@@ -31,10 +31,12 @@ void OnMenuSelect(HWND hWnd, WPARAM wParam);
 void ClearWorkArea(HWND hWnd);  // Clearup of everything above the keyboard
 void ClearToolbarState();
 void EnterFreeMode(HWND hWnd);
-void LeaveFreeMode(HWND hWnd);
+// Both return false when the typed text could not be saved: it stays in the editor and
+// nothing else changes.
+bool LeaveFreeMode(HWND hWnd);
 void StartEditing();
 // pressButton: press tool button 13 first (the menu's way; a click pressed it already).
-void StartDrill(HWND hWnd, bool pressButton);
+bool StartDrill(HWND hWnd, bool pressButton);
 void EnterGameMode(HWND hWnd);
 void LeaveGameMode(HWND hWnd);
 void BeginGame(HWND hWnd);

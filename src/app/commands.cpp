@@ -136,9 +136,9 @@ void EnterFreeMode(HWND hWnd) {
     ClearWorkArea(hWnd);
 }
 
-void LeaveFreeMode(HWND hWnd) {
+bool LeaveFreeMode(HWND hWnd) {
     // A text that could not be saved stays in the editor: the user has been told.
-    if (editoron == 1 && newfile == 0 && !savein(start)) return;
+    if (editoron == 1 && newfile == 0 && !savein(start)) return false;
     freetype = editoron = justdoit = 0;
     for (UINT id = 105; id <= 116; ++id) enable(hWnd, id);
     enable(hWnd, 124);
@@ -148,6 +148,7 @@ void LeaveFreeMode(HWND hWnd) {
     gray(hWnd, 104);
     ClearToolbarState();
     ClearWorkArea(hWnd);
+    return true;
 }
 
 void StartEditing() {
@@ -161,8 +162,8 @@ void StartEditing() {
     newfile = 1;
 }
 
-void StartDrill(HWND hWnd, bool pressButton) {
-    if (editoron == 1 && newfile == 0 && !savein(start)) return;  // kept in the editor
+bool StartDrill(HWND hWnd, bool pressButton) {
+    if (editoron == 1 && newfile == 0 && !savein(start)) return false;  // kept in the editor
     const HDC hDC = GetDC(hWnd);
     editoron = 0;
     if (pressButton) pushTool(hWnd, hDC, 13);
@@ -170,6 +171,7 @@ void StartDrill(HWND hWnd, bool pressButton) {
     // file missing it has said so, and no exercise may run on an empty line.
     Selector(5, 1, hWnd, hDC, 0, kchar);
     ReleaseDC(hWnd, hDC);
+    return true;
 }
 
 void EnterGameMode(HWND hWnd) {

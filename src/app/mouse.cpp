@@ -1,4 +1,5 @@
 // mouse.cpp - the toolbar with the mouse: hover help, and clicks offered to each group.
+#include <cstdio>
 #include <cstring>
 
 #include "app/app.h"
@@ -52,6 +53,21 @@ void flagClick(HWND hWnd, HDC hDC, int hit) {
     }
     lt = RECT{0, editoron == 1 ? EROW : RNO - 30, xsiz, ysiz - 21};
     InvalidateRect(hWnd, &lt, TRUE);
+}
+
+// Puts tools 12..14 back as they were before a click and draws the ones that change. A
+// click presses its tool before the action runs; when the text cannot be saved the action
+// does nothing, and the toolbar must say so too, or the next click on the pressed tool
+// would take the lifting path and leave the editor without saving.
+void putToolsBack(HWND hWnd, HDC hDC, const int16_t (&was)[3], int16_t wasEmpty) {
+    for (int k = 12; k <= 14; ++k) {
+        if (mstat[k] == was[k - 12]) continue;
+        mstat[k] = was[k - 12];
+        char fig[16];
+        std::snprintf(fig, sizeof fig, "bmap%d", k);
+        MouseButton(hWnd, hDC, mxcor[k], MTOOLY4, mxcor[k] + 80, MTOOLY4 + 20, 7, 8, 2, 0, 0, mstat[k], fig);
+    }
+    eachzero[4] = wasEmpty;
 }
 
 }  // namespace
@@ -114,6 +130,7 @@ void OnLButtonDown(HWND hWnd, LPARAM lParam) {
 
     if (freetype == 1) {  // free-hand tools, also right after a click on Free
         hDC = GetDC(hWnd);
+        const int16_t was[3] = {mstat[12], mstat[13], mstat[14]}, wasEmpty = eachzero[4];
         const int hit = MouseButtonManager(hWnd, hDC, MTOOLX4, MTOOLY4, 80, 20, 1, 2, 7, 8, 0, x, y, 0, 12, 14, 4);
         if (paryo == 1) {
             if (eachzero[4] == 1) {
@@ -121,14 +138,14 @@ void OnLButtonDown(HWND hWnd, LPARAM lParam) {
                 justdoit = 0;
                 ClearWorkArea(hWnd);
             } else if (hit == 13) {
-                StartDrill(hWnd, false);
+                if (!StartDrill(hWnd, false)) putToolsBack(hWnd, hDC, was, wasEmpty);
             } else if (hit == 12) {
                 if (editoron == 0) {
                     StartEditing();
                     ClearWorkArea(hWnd);
                 }
             } else if (hit == 14) {
-                LeaveFreeMode(hWnd);
+                if (!LeaveFreeMode(hWnd)) putToolsBack(hWnd, hDC, was, wasEmpty);
             }
         }
         paryo = 0;

@@ -2,7 +2,9 @@
 // toolbar clicks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/app.h"
 #include "core/globals.h"
@@ -331,6 +333,68 @@ TEST_F(Window, ATextThatCannotBeSavedStaysInTheEditor) {
     EXPECT_EQ(editoron, 0);
     EXPECT_EQ(justdoit, 1);
     EXPECT_EQ(std::string(questext).substr(0, 12), "my own words");
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const char* name) {
+    std::string out;
+    if (FILE* f = std::fopen(name, "rb")) {
+        char buf[256];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+        std::fclose(f);
+    }
+    return out;
+}
+
+TEST_F(Window, AToolClickWhoseTextCannotBeSavedPutsTheToolsBack) {
+    struct Case {
+        const char* tool;
+        int x;
+    } cases[] = {{"Drilling", 88 + 20}, {"Close", 173 + 20}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tool);
+        command(121);
+        drain();
+        click(3 + 20, MTOOLY4 + 10);  // Typing
+        drain();
+        type("my own words");
+        KernelSetFaultHook(failWrites);
+        host->boxes.clear();
+        click(k.x, MTOOLY4 + 10);
+        EXPECT_FALSE(host->boxes.empty()) << "the failure is told";
+        EXPECT_EQ(freetype, 1);
+        EXPECT_EQ(editoron, 1);
+        EXPECT_EQ(justdoit, 0);
+        // As after the menu's way: Typing pressed, the other tools up, on screen too.
+        EXPECT_EQ(mstat[12], 1);
+        EXPECT_EQ(mstat[13], 0);
+        EXPECT_EQ(mstat[14], 0);
+        EXPECT_EQ(eachzero[4], 0);
+        const COLORREF shadow = PaletteColor(8), white = RGB(255, 255, 255);
+        EXPECT_EQ(windowPixel(3 - 1, MTOOLY4 - 1), shadow) << "Typing drawn pushed in";
+        EXPECT_EQ(windowPixel(88 - 1, MTOOLY4 - 1), white) << "Drilling drawn standing out";
+        EXPECT_EQ(windowPixel(173 - 1, MTOOLY4 - 1), white) << "Close drawn standing out";
+        drain();
+
+        // The same click once the file can be written does what it says, with the text.
+        KernelSetFaultHook(nullptr);
+        click(k.x, MTOOLY4 + 10);
+        EXPECT_EQ(editoron, 0);
+        EXPECT_EQ(fileText("Kelv1e51.lsn"), "my own words");
+        if (std::string(k.tool) == "Drilling") {
+            EXPECT_EQ(justdoit, 1);
+            EXPECT_EQ(std::string(questext).substr(0, 12), "my own words");
+            command(118);
+        }
+        EXPECT_EQ(freetype, 0);
+        drain();
+        std::remove("Kelv1e51.lsn");
+        std::remove("Kelv1n51.lsn");
+    }
+    EXPECT_EQ(leakedObjects(), 0);
 }
 
 }  // namespace
