@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite, then again under the address and
-# undefined-behaviour sanitizers.
+# undefined-behaviour sanitizers. Both builds treat a compiler warning as an error.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 jobs=$(nproc)
-"$root/scripts/setup.sh" build
+"$root/scripts/setup.sh" build -DKELVARAN_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
-"$root/scripts/setup.sh" build-asan -DKELVARAN_SANITIZE=ON -DKELVARAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+"$root/scripts/setup.sh" build-asan -DKELVARAN_SANITIZE=ON -DKELVARAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKELVARAN_WERROR=ON
 (cd build-asan && ctest --output-on-failure -j "$jobs")

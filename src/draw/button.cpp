@@ -14,7 +14,7 @@ void redraw(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int sty, int dip
             int presy, int k) {
     const int x = sty == 1 ? mxcor[k] : tc;
     const int y = sty == 1 ? tr : mycor[k];
-    char fig[8];
+    char fig[16];  // room for any int, so the name is never cut
     std::snprintf(fig, sizeof fig, "bmap%d", k);
     MouseButton(hWnd, hDC, x, y, x + wd, y + hg, 7, 8, dip, presx, presy, mstat[k], fig);
 }
@@ -119,7 +119,7 @@ int MouseButtonManager(HWND hWnd, HDC hDC, int tc, int tr, int wd, int hg, int s
             // Clicks are tested against where the buttons were last drawn.
             mxcor[i] = int16_t(x);
             mycor[i] = int16_t(y);
-            char fig[8];
+            char fig[16];
             std::snprintf(fig, sizeof fig, "bmap%d", i);
             MouseButton(hWnd, hDC, x, y, x + wd, y + hg, 7, 8, dip, 0, 0, mstat[i], fig);
             if (sty == 1)
