@@ -2,7 +2,10 @@
 //
 // Both work on the user arrays directly. Reset and Rename change them at once; OK makes the
 // arrays the new saved copies, and Cancel puts the copies back while resetkita says a Reset
-// or Rename happened since the last Cancel (it is not cleared by OK).
+// or Rename happened since the last Cancel (it is not cleared by OK). The running speed state
+// goes with them: a Reset clears it only when the entry reset is the current user, and
+// Cancel puts back what the dialog found when it opened, so the lines typed before the
+// dialog still count.
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -17,6 +20,29 @@ namespace {
 [[maybe_unused]] const bool templatesKnown = (RegisterDialogs(), true);
 
 int16_t resetkita = 0;  // 1: a Reset or Rename since the last Cancel
+
+// The running speed state as the list dialog found it when it opened.
+struct SpeedState {
+    float tanspeed, taespeed, tnspeed, tespeed, nepspeed, engspeed;
+    int16_t ntime, tnntime, tentime;
+};
+SpeedState found{};
+
+SpeedState CurrentSpeeds() {
+    return SpeedState{tanspeed, taespeed, tnspeed, tespeed, nepspeed, engspeed, ntime, tnntime, tentime};
+}
+
+void PutSpeedsBack(const SpeedState& s) {
+    tanspeed = s.tanspeed;
+    taespeed = s.taespeed;
+    tnspeed = s.tnspeed;
+    tespeed = s.tespeed;
+    nepspeed = s.nepspeed;
+    engspeed = s.engspeed;
+    ntime = s.ntime;
+    tnntime = s.tnntime;
+    tentime = s.tentime;
+}
 
 void CopyUsers(char (*names)[13], char (*nspeeds)[10], char (*espeeds)[10],
                const char (*fromNames)[13], const char (*fromN)[10], const char (*fromE)[10]) {
@@ -52,6 +78,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
         for (int id : {1003, 1001, 1004, 1, 2, -1}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
         FillList(hDlg, false);
+        found = CurrentSpeeds();
         return TRUE;  // the dialog manager places the focus
     }
     case WM_COMMAND:
@@ -79,6 +106,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         case 2:  // Cancel
             if (resetkita == 1)
                 CopyUsers(UserList, Usernspeed, Userespeed, TUserList, TUsernspeed, TUserespeed);
+            PutSpeedsBack(found);
             resetkita = 0;
             EndDialog(hDlg, 0);
             return TRUE;
@@ -89,13 +117,14 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
             std::snprintf(number, sizeof number, "%d", iSele + 1);
             lstrcpy(UserList[iSele], "UserName");
             lstrcat(UserList[iSele], number);
-            tanspeed = 0;
-            taespeed = 0;
-            std::snprintf(Usernspeed[iSele], sizeof Usernspeed[iSele], "%0.0f", double(tanspeed));
-            std::snprintf(Userespeed[iSele], sizeof Userespeed[iSele], "%0.0f", double(taespeed));
-            // Cleared whether or not the reset user is the current one.
-            tnspeed = tespeed = 0;
-            ntime = tnntime = tentime = 0;
+            std::snprintf(Usernspeed[iSele], sizeof Usernspeed[iSele], "%0.0f", 0.0);
+            std::snprintf(Userespeed[iSele], sizeof Userespeed[iSele], "%0.0f", 0.0);
+            // Another user's reset leaves the current user's running speeds alone.
+            if (iSele == iSele1) {
+                tanspeed = taespeed = 0;
+                tnspeed = tespeed = 0;
+                ntime = tnntime = tentime = 0;
+            }
             FillList(hDlg, true);
             return TRUE;
         }

@@ -90,36 +90,59 @@ TEST_F(UserDialog, OkSeedsTheRunningAveragesFromTheStoredSpeeds) {
     }
 }
 
-TEST_F(UserDialog, ResetNamesTheEntryAfterItsNumberAndClearsTheRunningSpeedsOfAnyUser) {
-    for (int i = 0; i < 5; ++i) setUser(i, "Someone", "40", "45");
-    iSele1 = 1;  // the current user is another one
-    showinfo = 1;
-    scribbleSpeeds();
-    ListSeen after;
-    script({DialogStep::pick(1001, 4), DialogStep::click(1003), seeList(&after), DialogStep::see([this](DialogRun&) {
-                // Still open, and the arrays changed at once.
-                EXPECT_STREQ(UserList[4], "UserName5");
-                EXPECT_STREQ(Usernspeed[4], "0");
-                EXPECT_STREQ(Userespeed[4], "0");
-                EXPECT_EQ(tnspeed, 0);
-                EXPECT_EQ(tespeed, 0);
-                EXPECT_EQ(tanspeed, 0);
-                EXPECT_EQ(taespeed, 0);
-                EXPECT_EQ(ntime, 0);
-                EXPECT_EQ(tnntime, 0);
-                EXPECT_EQ(tentime, 0);
-                EXPECT_EQ(iSele1, 1);
-            }),
-            DialogStep::click(2)});
-    openListDialog();
-    EXPECT_EQ(after.rows, (std::vector<std::string>{"Someone", "Someone", "Someone", "Someone", "UserName5"}));
-    EXPECT_EQ(after.selection, 4);
-    // Cancel after the Reset undid it in the arrays, and only there.
-    EXPECT_STREQ(UserList[4], "Someone");
-    EXPECT_STREQ(Usernspeed[4], "40");
-    EXPECT_EQ(iSele, 4);
-    EXPECT_EQ(tnspeed, 0) << "Cancel does not bring the running speeds back";
-    EXPECT_EQ(iSele1, 1);
+TEST_F(UserDialog, ResetClearsTheRunningSpeedsOfTheCurrentUserOnlyAndCancelBringsThemBack) {
+    struct Row {
+        const char* what;
+        int current;   // iSele1; entry 4 is reset
+        bool cleared;  // the running speed state cleared while the dialog is open
+    } rows[] = {
+        {"another user reset", 1, false},
+        {"the current user reset", 4, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int i = 0; i < 5; ++i) setUser(i, "Someone", "40", "45");
+        iSele1 = int16_t(row.current);
+        showinfo = 1;
+        scribbleSpeeds();
+        ListSeen after;
+        script({DialogStep::pick(1001, 4), DialogStep::click(1003), seeList(&after), DialogStep::see([&row](DialogRun&) {
+                    // Still open, and the arrays changed at once.
+                    EXPECT_STREQ(UserList[4], "UserName5");
+                    EXPECT_STREQ(Usernspeed[4], "0");
+                    EXPECT_STREQ(Userespeed[4], "0");
+                    const float speed = row.cleared ? 0 : 77;
+                    const int16_t lines = row.cleared ? 0 : 7;
+                    EXPECT_EQ(tnspeed, speed);
+                    EXPECT_EQ(tespeed, speed);
+                    EXPECT_EQ(tanspeed, speed);
+                    EXPECT_EQ(taespeed, speed);
+                    EXPECT_EQ(ntime, lines);
+                    EXPECT_EQ(tnntime, lines);
+                    EXPECT_EQ(tentime, lines);
+                    EXPECT_EQ(nepspeed, 77) << "a lesson's own sums are no part of a reset";
+                    EXPECT_EQ(iSele1, row.current);
+                }),
+                DialogStep::click(2)});
+        openListDialog();
+        EXPECT_EQ(after.rows, (std::vector<std::string>{"Someone", "Someone", "Someone", "Someone", "UserName5"}));
+        EXPECT_EQ(after.selection, 4);
+        // Cancel undid the Reset in the arrays and in the running speeds alike: the lines
+        // typed before the dialog still count.
+        EXPECT_STREQ(UserList[4], "Someone");
+        EXPECT_STREQ(Usernspeed[4], "40");
+        EXPECT_EQ(iSele, 4);
+        EXPECT_EQ(tnspeed, 77);
+        EXPECT_EQ(tespeed, 77);
+        EXPECT_EQ(tanspeed, 77);
+        EXPECT_EQ(taespeed, 77);
+        EXPECT_EQ(nepspeed, 77);
+        EXPECT_EQ(engspeed, 77);
+        EXPECT_EQ(ntime, 7);
+        EXPECT_EQ(tnntime, 7);
+        EXPECT_EQ(tentime, 7);
+        EXPECT_EQ(iSele1, row.current);
+    }
 }
 
 TEST_F(UserDialog, DefaultNamesFollowTheEntryNumber) {
