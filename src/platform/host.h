@@ -90,6 +90,10 @@ bool KernelPrepareUserFolder(const std::string& folder, std::string* why);
 // ("open", "read", "write", "seek", "close") and returns true to fail it.
 using FileFaultHook = bool (*)(const char* operation);
 void KernelSetFaultHook(FileFaultHook hook);
+// The errno of the last file call that failed (EIO for one a fault hook failed).
+int KernelLastError();
+// Removes the temporary files that saves of name left when they were cut short.
+void KernelRemoveLeftovers(LPCSTR name);
 
 // Live objects made by CreatePen/CreateSolidBrush/CreateFont/bitmaps (stock ones excluded).
 int GdiLiveObjects();

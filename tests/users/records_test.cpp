@@ -1,4 +1,7 @@
 // records_test.cpp - the user records file: layout, damaged files, safe saving.
+#include <unistd.h>
+
+#include <cerrno>
 #include <random>
 
 #include "users/users_fixture.h"
@@ -57,14 +60,14 @@ TEST_F(Records, FieldsLoadUpToTheirZeroAndTheBytesAfterItComeBackOnSave) {
         {std::string("Bikram\0\0\0\0\0\0\0", 13), std::string("0\0" "99\0\0\0\0\0\0", 10), std::string("35\0\0\0\0\0\0\0\0", 10)},
         {std::string("\0ld name\0\0\0\0\0", 13), std::string("\0" "12\0\0\0\0\0\0\0", 10), std::string("\0\0\0\0\0\0\0\0\0\0", 10)},
         {std::string("UserName4\0\0\0\0", 13), std::string("0\0\0\0\0\0\0\0\0\0", 10), std::string("0\0\0\0\0\0\0\0\0\0", 10)},
-        {std::string("123456789012\0", 13), std::string("123456789\0", 10), std::string("-5\0\0\0\0\0\0\0\0", 10)},
+        {std::string("123456789012\0", 13), std::string("9999\0" "6789\0", 10), std::string("5\0\0\0\0\0\0\0\0\0", 10)},
     });
     writeFile("KelvaUsr.lsn", file);
     GetUserInfo();
 
     const struct { const char *name, *nspeed, *espeed; } want[5] = {
         {"Asha", "27", "31"}, {"Bikram", "0", "35"}, {"", "", ""}, {"UserName4", "0", "0"},
-        {"123456789012", "123456789", "-5"}};
+        {"123456789012", "9999", "5"}};
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(UserList[i], want[i].name);
@@ -92,8 +95,8 @@ TEST_F(Records, DamagedFilesLoadWhatTheyHoldAndSaveAs165Bytes) {
                                           {"Esha", "50", "51"}});
     std::string noZeros = good;
     noZeros.replace(0, 13, "ABCDEFGHIJKLM");           // a name of 13 letters
-    noZeros.replace(13, 10, "1234567890");             // speeds with no room for a zero
-    noZeros.replace(33 * 4 + 23, 10, "9876543210");
+    noZeros.replace(13, 10, "0000001234");             // speeds with no room for a zero
+    noZeros.replace(33 * 4 + 23, 10, "0000009876");
     std::string cutInSpeed = good.substr(0, 33 + 13 + 1);  // ends one byte into user 1's speed
 
     const struct {
@@ -111,7 +114,7 @@ TEST_F(Records, DamagedFilesLoadWhatTheyHoldAndSaveAs165Bytes) {
         {"cut inside a speed", cutInSpeed, {"Asha", "Bikram", "", "", ""}, {"27", "1", "", "", ""},
          {"31", "", "", "", ""}},
         {"fields with no zero", noZeros, {"ABCDEFGHIJKL", "Bikram", "Chitra", "Dev", "Esha"},
-         {"123456789", "12", "8", "40", "50"}, {"31", "35", "9", "41", "987654321"}},
+         {"000000123", "12", "8", "40", "50"}, {"31", "35", "9", "41", "000000987"}},
         {"all 0xFF", std::string(165, '\xFF'),
          {std::string(12, '\xFF'), std::string(12, '\xFF'), std::string(12, '\xFF'), std::string(12, '\xFF'), std::string(12, '\xFF')},
          {std::string(9, '\xFF'), std::string(9, '\xFF'), std::string(9, '\xFF'), std::string(9, '\xFF'), std::string(9, '\xFF')},
@@ -207,6 +210,133 @@ TEST_F(Records, AFileThatCannotBeReadLoadsNothing) {
         EXPECT_STREQ(UserList[0], "");
         EXPECT_STREQ(Usernspeed[0], "");
         ExpectFieldsEnd();
+    }
+}
+
+// The open fails the first `failOpens` times, then works (a disk that comes back).
+int failOpens = 0;
+bool FailOpens(const char* op) { return std::strcmp(op, "open") == 0 && failOpens-- > 0; }
+
+TEST_F(Records, AFileThatCannotBeReadIsNeverWrittenOverAndTheLearnerIsToldOnce) {
+    const std::string old = RecordsFile({{"Asha", "27", "31"}, {"Bikram", "40", "35"}});
+    for (const char* op : {"open", "seek", "read"}) {
+        SCOPED_TRACE(op);
+        writeFile("KelvaUsr.lsn", old);
+        host->boxes.clear();
+        failingOp = op;
+        failAfter = 0;
+        KernelSetFaultHook(FailNth);
+        GetUserInfo();
+        KernelSetFaultHook(nullptr);
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_NE(host->boxes[0].text.find("KelvaUsr.lsn cannot be read"), std::string::npos);
+        std::strcpy(UserList[0], "Zed");  // the session goes on in memory
+        SaveUserInfo();                   // Quit, then the window's destruction
+        SaveUserInfo();
+        EXPECT_TRUE(WriteUserInfo());
+        EXPECT_EQ(readFile("KelvaUsr.lsn"), old) << "all five users are still there";
+        EXPECT_EQ(host->boxes.size(), 1u) << "told once";
+        EXPECT_EQ(strayFiles(), 0);
+    }
+    if (geteuid() != 0) {  // permissions mean nothing to root
+        writeFile("KelvaUsr.lsn", old);
+        std::filesystem::permissions("KelvaUsr.lsn", std::filesystem::perms::none);
+        host->boxes.clear();
+        GetUserInfo();
+        SaveUserInfo();
+        std::filesystem::permissions("KelvaUsr.lsn", std::filesystem::perms::owner_read);
+        EXPECT_EQ(readFile("KelvaUsr.lsn"), old);
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_NE(host->boxes[0].text.find("Permission denied"), std::string::npos);
+    }
+    // A missing file is no damage: nothing is said, and the save creates it.
+    std::filesystem::remove("KelvaUsr.lsn");
+    host->boxes.clear();
+    GetUserInfo();
+    SaveUserInfo();
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(readFile("KelvaUsr.lsn").size(), 165u);
+}
+
+TEST_F(Records, AFailedSaveSaysWhyAndRetryOrCancelIsTheLearnersChoice) {
+    const std::string old = RecordsFile({{"Asha", "27", "31"}});
+    writeFile("KelvaUsr.lsn", old);
+    GetUserInfo();
+    std::strcpy(UserList[0], "Zed");
+
+    // Retry after the disk comes back: saved, one box per failure.
+    failOpens = 2;
+    KernelSetFaultHook(FailOpens);
+    host->boxAnswers = {IDRETRY, IDRETRY};
+    SaveUserInfo();
+    KernelSetFaultHook(nullptr);
+    ASSERT_EQ(host->boxes.size(), 2u);
+    EXPECT_EQ(host->boxes[0].type & 0x0F, MB_RETRYCANCEL);
+    EXPECT_NE(host->boxes[0].text.find("could not be saved"), std::string::npos);
+    EXPECT_EQ(readFile("KelvaUsr.lsn").substr(0, 4), std::string("Zed\0", 4));
+
+    // Cancel: the old file stays, and the second save of quitting asks nothing more.
+    std::strcpy(UserList[0], "Yan");
+    host->boxes.clear();
+    KernelSetFaultHook([](const char* op) { return std::strcmp(op, "open") == 0; });
+    host->boxAnswers = {IDCANCEL};
+    SaveUserInfo();
+    SaveUserInfo();
+    KernelSetFaultHook(nullptr);
+    EXPECT_EQ(host->boxes.size(), 1u);
+    EXPECT_EQ(readFile("KelvaUsr.lsn").substr(0, 4), std::string("Zed\0", 4));
+}
+
+TEST_F(Records, TheReasonOfARealFailureIsNamed) {
+    // A folder where the file should be: loading finds no records, saving cannot replace it.
+    std::filesystem::create_directory("KelvaUsr.lsn");
+    GetUserInfo();
+    EXPECT_TRUE(host->boxes.empty());
+    std::strcpy(UserList[0], "Zed");
+    SaveUserInfo();
+    ASSERT_EQ(host->boxes.size(), 1u);
+    EXPECT_NE(host->boxes[0].text.find(std::strerror(EISDIR)), std::string::npos) << host->boxes[0].text;
+    EXPECT_TRUE(std::filesystem::is_directory("KelvaUsr.lsn"));
+    EXPECT_EQ(strayFiles(), 0);
+}
+
+TEST_F(Records, ALinkedFileIsSavedAtItsTargetAndTheLinkStays) {
+    const std::string elsewhere = workDir + "/synced";
+    std::filesystem::create_directory(elsewhere);
+    writeFile(elsewhere + "/records.lsn", RecordsFile({{"Asha", "27", "31"}}));
+    std::filesystem::create_symlink(elsewhere + "/records.lsn", "KelvaUsr.lsn");
+    std::filesystem::create_symlink("synced/later.lsn", "kelvausr.lsn.new");  // not ours: untouched
+    GetUserInfo();
+    EXPECT_STREQ(UserList[0], "Asha");
+    std::strcpy(UserList[0], "Zed");
+    SaveUserInfo();
+    EXPECT_TRUE(std::filesystem::is_symlink("KelvaUsr.lsn"));
+    EXPECT_EQ(readFile(elsewhere + "/records.lsn").substr(0, 4), std::string("Zed\0", 4));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 1) << "no temporary file left";
+
+    // A link whose target does not exist yet: the save creates the target.
+    std::filesystem::remove("KelvaUsr.lsn");
+    std::filesystem::create_symlink("synced/new.lsn", "KelvaUsr.lsn");
+    GetUserInfo();
+    SaveUserInfo();
+    EXPECT_TRUE(std::filesystem::is_symlink("KelvaUsr.lsn"));
+    EXPECT_EQ(readFile(elsewhere + "/new.lsn").size(), 165u);
+}
+
+TEST_F(Records, ASpeedTextThatIsNoSpeedLoadsAsZero) {
+    const struct {
+        const char* text;
+        const char* loads;
+    } rows[] = {{"1e308", "0"}, {"1e999", "0"}, {"inf", "0"}, {"-inf", "0"}, {"nan", "0"}, {"-5", "0"},
+                {"10000", "0"}, {"9999", "9999"}, {"27", "27"}, {"0", "0"}, {"", ""}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        writeFile("KelvaUsr.lsn", RecordsFile({{"Asha", row.text, row.text}}));
+        GetUserInfo();
+        EXPECT_STREQ(Usernspeed[0], row.loads);
+        EXPECT_STREQ(Userespeed[0], row.loads);
+        EXPECT_STREQ(TUsernspeed[0], row.loads);
+        EXPECT_TRUE(host->boxes.empty()) << "damage in a field is mended quietly";
     }
 }
 

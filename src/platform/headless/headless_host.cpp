@@ -67,7 +67,12 @@ void HeadlessHost::sleepUntilMicros(int64_t t) {
 
 int HeadlessHost::messageBox(const char* text, const char* caption, unsigned type) {
     boxes.push_back(Box{text, caption, type});
-    return IDOK;
+    if (!boxAnswers.empty()) {
+        const int answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
+    }
+    return (type & 0x0F) == MB_RETRYCANCEL || (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
 }
 
 bool HeadlessHost::chooseFont(std::string& face) {

@@ -80,6 +80,9 @@ public:
         unsigned type;
     };
     std::vector<Box> boxes;
+    // The buttons the learner presses in message boxes, in turn; when none is left, a box
+    // with Retry gets Cancel (so a test never loops) and any other box OK.
+    std::deque<int> boxAnswers;
     std::vector<std::string> fontAnswers;  // faces the font dialog picks in turn; "" cancels
     int fontDialogs = 0;
     std::vector<std::string> helpShown;    // paths of help files shown

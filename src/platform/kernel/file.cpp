@@ -5,6 +5,10 @@
 // installed lessons and help). Writing goes to the user folder, and a file opened with
 // OF_CREATE is written beside the old one and put in its place only when it is closed intact,
 // so a failed save never leaves a half-written file where the good one was.
+//
+// A file opened with OF_CREATE through a symbolic link is written at the link's target, so
+// the link stays. The temporary files of saves that never finished (the program was killed)
+// are removed at the next start by KernelRemoveLeftovers.
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
@@ -13,7 +17,9 @@
 
 #include <pwd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,8 +44,13 @@ std::string dataFolder;  // the installed lessons and help
 std::string userFolder;  // the user's files; empty: the working directory
 FileFaultHook faultHook = nullptr;
 constexpr HFILE kFirstFile = 3;
+int lastError = 0;  // errno of the last file call that failed
 
-bool fault(const char* op) { return faultHook && faultHook(op); }
+bool fault(const char* op) {
+    if (!faultHook || !faultHook(op)) return false;
+    lastError = EIO;
+    return true;
+}
 
 bool bareName(const char* name) {
     if (!name || !*name) return false;
@@ -87,7 +98,41 @@ OpenRec* rec(HFILE h) {
 
 HFILE fail(OFSTRUCT* of, int err) {
     if (of) of->nErrCode = WORD(err);
+    lastError = err == 2 ? ENOENT : err == 3 ? EINVAL : err;
     return HFILE_ERROR;
+}
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// Where a save of path lands: the file a symbolic link points to (even one that does not
+// exist yet), else path itself.
+std::string saveTarget(const std::string& path) {
+    struct stat st{};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char buf[PATH_MAX];
+    if (char* real = ::realpath(path.c_str(), buf)) return real;
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {  // a dangling link: follow it by hand
+        const ssize_t n = ::readlink(at.c_str(), buf, sizeof buf - 1);
+        if (n <= 0) return at;
+        buf[n] = 0;
+        const std::string next = buf[0] == '/' || folderOf(at).empty() ? std::string(buf) : folderOf(at) + "/" + buf;
+        if (::lstat(next.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return next;
+        at = next;
+    }
+    return path;
+}
+
+// The folder entry of a renamed file reaches the disk with it.
+void syncFolder(const std::string& file) {
+    const std::string dir = folderOf(file);
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 }  // namespace
@@ -97,6 +142,7 @@ const std::string& KernelDataFolder() { return dataFolder; }
 void KernelSetFaultHook(FileFaultHook hook) { faultHook = hook; }
 void KernelSetUserFolder(const std::string& folder) { userFolder = folder; }
 const std::string& KernelUserFolder() { return userFolder; }
+int KernelLastError() { return lastError; }
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (of) {
@@ -109,13 +155,16 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (style & OF_CREATE) {
         std::string target = findIn(userFolder, name);
         if (target.empty()) target = userFolder.empty() ? std::string(name) : userFolder + "/" + name;
-        const size_t slash = target.rfind('/') + 1;  // 0 when there is no folder
-        std::string temp = target.substr(0, slash) + "." + target.substr(slash) + ".XXXXXX";
+        target = saveTarget(target);
+        const std::string folder = folderOf(target);
+        const std::string base = folder.empty() ? target : target.substr(folder.size() + 1);
+        std::string temp = (folder.empty() ? "" : folder + "/") + "." + base + ".XXXXXX";
         std::vector<char> buf(temp.begin(), temp.end());
         buf.push_back(0);
         const int fd = ::mkstemp(buf.data());
         if (fd < 0) return fail(of, errno);
-        ::fchmod(fd, 0644);
+        struct stat old{};  // the new file keeps the old one's permissions
+        ::fchmod(fd, ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? old.st_mode & 0777 : 0644);
         OpenRec r;
         r.fd = fd;
         r.replacing = true;
@@ -132,6 +181,11 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     const int mode = (style & 3) == OF_WRITE ? O_WRONLY : (style & 3) == OF_READWRITE ? O_RDWR : O_RDONLY;
     const int fd = ::open(path.c_str(), mode | O_CLOEXEC);
     if (fd < 0) return fail(of, errno);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {  // replaced by a folder meanwhile
+        ::close(fd);
+        return fail(of, EISDIR);
+    }
     if (style & OF_EXIST) {
         ::close(fd);
         return 1;
@@ -148,7 +202,10 @@ int _lread(HFILE h, void* buffer, UINT count) {
     while (done < count) {
         const ssize_t n = ::read(r->fd, static_cast<char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
+        if (n < 0) {
+            lastError = errno;
+            return -1;
+        }
         if (n == 0) break;
         done += size_t(n);
     }
@@ -167,6 +224,7 @@ int _lwrite(HFILE h, const void* buffer, UINT count) {
         const ssize_t n = ::write(r->fd, static_cast<const char*>(buffer) + done, count - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
+            lastError = n < 0 ? errno : ENOSPC;
             r->failed = true;
             return done ? int(done) : -1;
         }
@@ -187,16 +245,58 @@ HFILE _lclose(HFILE h) {
     OpenRec* r = rec(h);
     if (!r) return HFILE_ERROR;
     bool ok = true;
+    auto check = [](bool done) {
+        if (!done) lastError = errno;
+        return done;
+    };
     if (r->replacing) {
-        ok = !r->failed && !fault("close") && ::fsync(r->fd) == 0;
-        ok = ::close(r->fd) == 0 && ok;
-        if (ok) ok = ::rename(r->tempPath.c_str(), r->finalPath.c_str()) == 0;
-        if (!ok) ::unlink(r->tempPath.c_str());
+        ok = !r->failed && !fault("close") && check(::fsync(r->fd) == 0);
+        ok = check(::close(r->fd) == 0) && ok;
+        if (ok) ok = check(::rename(r->tempPath.c_str(), r->finalPath.c_str()) == 0);
+        if (ok) syncFolder(r->finalPath);
+        else ::unlink(r->tempPath.c_str());
     } else {
-        ok = ::close(r->fd) == 0;
+        ok = check(::close(r->fd) == 0);
     }
     *r = OpenRec{};
     return ok ? 0 : HFILE_ERROR;
+}
+
+namespace {
+
+// Removes the files ".<base>.XXXXXX" (six letters or digits, as mkstemp makes them) in dir.
+void removeLeftoversIn(const std::string& dir, const std::string& base, bool anyCase) {
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    std::vector<std::string> doomed;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() != base.size() + 8 || n[0] != '.' || n[base.size() + 1] != '.') continue;
+        const std::string mid = n.substr(1, base.size());
+        if (anyCase ? strcasecmp(mid.c_str(), base.c_str()) != 0 : mid != base) continue;
+        bool random = true;
+        for (size_t i = base.size() + 2; i < n.size(); ++i) random = random && std::isalnum((unsigned char)n[i]);
+        if (!random) continue;
+        const std::string p = dir.empty() ? n : dir + "/" + n;
+        struct stat st{};
+        if (::lstat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode)) doomed.push_back(p);
+    }
+    ::closedir(d);
+    for (const std::string& p : doomed) ::unlink(p.c_str());
+}
+
+}  // namespace
+
+// Temporary files of name's interrupted saves, beside it and beside its link's target.
+void KernelRemoveLeftovers(LPCSTR name) {
+    if (!bareName(name)) return;
+    removeLeftoversIn(userFolder, name, true);
+    std::string found = findIn(userFolder, name);
+    if (found.empty()) found = userFolder.empty() ? std::string(name) : userFolder + "/" + name;
+    const std::string target = saveTarget(found);
+    if (target == found) return;
+    const std::string dir = folderOf(target);
+    removeLeftoversIn(dir, dir.empty() ? target : target.substr(dir.size() + 1), false);
 }
 
 std::string KernelDefaultDataFolder() {

@@ -281,13 +281,20 @@ int QtHost::messageBox(const char* text, const char* caption, unsigned type) {
     case MB_ICONASTERISK: icon = QMessageBox::Information; break;
     default: break;
     }
-    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), QMessageBox::Ok, d->window);
+    const unsigned buttons = type & 0x0F;
+    const QMessageBox::StandardButtons shown =
+        buttons == MB_RETRYCANCEL ? QMessageBox::Retry | QMessageBox::Cancel
+        : buttons == MB_OKCANCEL  ? QMessageBox::Ok | QMessageBox::Cancel
+                                  : QMessageBox::StandardButtons(QMessageBox::Ok);
+    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), shown, d->window);
     box.setTextFormat(Qt::PlainText);
-    box.exec();
-    if (d->window) {
+    const int pressed = box.exec();
+    if (d->window && d->window->isVisible()) {
         d->window->activateWindow();
         d->canvas->setFocus();
     }
+    if (pressed == QMessageBox::Retry) return IDRETRY;
+    if (pressed == QMessageBox::Cancel || (buttons != MB_OK && pressed != QMessageBox::Ok)) return IDCANCEL;
     return IDOK;
 }
 
