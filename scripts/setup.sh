@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   python3 python3-fonttools libharfbuzz-bin hunspell hunspell-ne wamerican
+  desktop-file-utils appstream file dpkg-dev lintian
+  xvfb xauth openbox xdotool x11-utils imagemagick python3-pil
 )
 missing=()
 for p in "${packages[@]}"; do
