@@ -5,23 +5,30 @@ Each map entry is shaped with HarfBuzz (hb-shape) in the source font; the
 glyphs it yields, placed as HarfBuzz placed them, become the glyph of the
 entry's byte code. Signs are shaped after a carrier consonant that is then
 removed, so they keep the offset they get after a consonant. The result has
-no layout tables: a renderer only looks codes up in the cmap and advances.
+its own layout (nirvel_layout.py): ligatures from the codes of a syllable to
+the picture that shaping the Unicode syllable gives, and dotted circles for
+signs with no letter. Without layout each code is its cmap glyph placed by
+advance, as before.
 """
 
 import argparse
 import json
 import os
+import re
 import subprocess
 import sys
 import tempfile
 
 from fontTools import subset
+from fontTools.feaLib.builder import addOpenTypeFeaturesFromString
 from fontTools.ttLib import TTFont, newTable
 from fontTools.ttLib.tables._c_m_a_p import CmapSubtable
 from fontTools.ttLib.tables._g_l_y_f import Glyph, GlyphComponent, ROUND_XY_TO_GRID
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import nirvel_codec  # noqa: E402
 import nirvel_keymap  # noqa: E402
+import nirvel_layout  # noqa: E402
 
 FAMILY = "Nirvel"
 STYLE = "Regular"
@@ -137,9 +144,7 @@ def placement(font, e, run, carrier):
 
 def add_glyphs(font, entries, placements):
     """Map each code to a glyph: an existing one when it fits as it is, else a new composite."""
-    glyf = font["glyf"]
     hmtx = font["hmtx"]
-    order = list(font.getGlyphOrder())
     cmap = {32: "space"}
     for e in entries:
         parts, advance = placements[e.code]
@@ -147,23 +152,30 @@ def add_glyphs(font, entries, placements):
             cmap[e.code] = parts[0][0]
             continue
         name = f"nirvel.{e.code:03d}"
-        g = Glyph()
-        g.numberOfContours = -1
-        g.components = []
-        for comp, dx, dy in parts:
-            c = GlyphComponent()
-            c.glyphName = comp
-            c.x, c.y = dx, dy
-            c.flags = ROUND_XY_TO_GRID
-            g.components.append(c)
-        glyf.glyphs[name] = g
-        order.append(name)
-        font.setGlyphOrder(order)
-        glyf.glyphOrder = order
-        g.recalcBounds(glyf)
-        hmtx[name] = (advance, g.xMin)
+        add_composite(font, name, parts, advance)
         cmap[e.code] = name
     return cmap
+
+
+def add_composite(font, name, parts, advance):
+    """A new glyph drawn by source glyphs at (dx, dy), with the given advance."""
+    glyf = font["glyf"]
+    g = Glyph()
+    g.numberOfContours = -1
+    g.components = []
+    for comp, dx, dy in parts:
+        c = GlyphComponent()
+        c.glyphName = comp
+        c.x, c.y = dx, dy
+        c.flags = ROUND_XY_TO_GRID
+        g.components.append(c)
+    glyf.glyphs[name] = g
+    order = list(font.getGlyphOrder())
+    order.append(name)
+    font.setGlyphOrder(order)
+    glyf.glyphOrder = order
+    g.recalcBounds(glyf)
+    font["hmtx"][name] = (advance, g.xMin)
 
 
 def write_cmap(font, cmap):
@@ -204,7 +216,53 @@ def rename(font, source_name):
         name.setName(text, nid, 1, 0, 0)
 
 
-def build(map_path, source_path, out_path, hb_shape="hb-shape"):
+# Codes after which a sign has no letter to sit on.
+NO_BASE_TEXT = set(" ,().।०१२३४५६७८९")
+
+
+def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
+    """Glyphs and the GSUB source for the syllables and the lone signs; returns the .fea text."""
+    codec = nirvel_codec.Codec(map_path)
+    glyf = font["glyf"]
+    hmtx = font["hmtx"]
+    advances = {n: hmtx[n][0] for n in set(cmap.values())}
+
+    def parts_of(name):
+        g = glyf[name]
+        if g.isComposite() and name.startswith("nirvel."):
+            return [(c.glyphName, c.x, c.y) for c in g.components]
+        return [(name, 0, 0)]
+
+    def plain(codes):
+        return nirvel_layout.flatten_codes(codes, cmap, parts_of, advances)
+
+    def shape(texts_, lang):
+        return shape_runs(hb_shape, source_path, [(t, f"--language={lang}") for t in texts_])
+
+    syllables = nirvel_layout.corpus_syllables(codec, texts)
+    syllables += nirvel_layout.systematic_syllables(codec)
+    ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
+                                             lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
+    lig_names = {}
+    for k, codes in enumerate(sorted(ligatures, key=lambda c: (len(c), c))):
+        parts, width = ligatures[codes]
+        name = f"syl.{k:05d}"
+        add_composite(font, name, parts, width)
+        lig_names[codes] = name
+
+    lone, where = nirvel_layout.lone_sign_rules(entries, shape)
+    lone_names = {}
+    for code in sorted(lone):
+        parts, width = lone[code]
+        name = f"lone.{code:03d}"
+        add_composite(font, name, parts, width)
+        lone_names[code] = name
+    no_base = [32] + [e.code for e in entries if e.text in NO_BASE_TEXT]
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base)
+
+
+def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
+    """texts: Nepali text (lessons, a word list) whose syllables the layout must draw."""
     codes, _ = nirvel_keymap.read_keymap(map_path)
     entries = [codes[c] for c in sorted(codes)]
     font = TTFont(source_path, recalcTimestamp=False)
@@ -237,7 +295,9 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape"):
         placements[e.code] = placement(font, e, run, carriers.get(e.context))
 
     cmap = add_glyphs(font, entries, placements)
-    glyphs = sorted(set(cmap.values()) | {".notdef"})
+    fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
+    glyphs = sorted(set(cmap.values()) | {".notdef"} |
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone."))})
 
     opts = subset.Options()
     opts.glyph_names = True
@@ -258,6 +318,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape"):
 
     write_cmap(font, cmap)
     rename(font, source_name)
+    addOpenTypeFeaturesFromString(font, fea)
 
     os2 = font["OS/2"]
     os2.achVendID = "NONE"
@@ -274,16 +335,32 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape"):
     return cmap
 
 
+def layout_texts(lessons=None, dictionary=None):
+    """The Nepali lesson sources in a folder and the words of a hunspell list, as texts."""
+    texts = []
+    if lessons:
+        for name in sorted(os.listdir(lessons)):
+            if re.fullmatch(r"kelv\dn\d\d\.txt", name):
+                with open(os.path.join(lessons, name), encoding="utf-8") as f:
+                    texts.append(f.read())
+    if dictionary and os.path.exists(dictionary):
+        texts.append(" ".join(nirvel_layout.read_dictionary(dictionary)))
+    return texts
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--map", default=nirvel_keymap.DEFAULT_MAP)
     ap.add_argument("--source", required=True, help="NotoSansDevanagari-Regular.ttf")
     ap.add_argument("--hb-shape", default="hb-shape")
+    ap.add_argument("--lessons", help="folder of the Nepali lesson sources (kelv?n??.txt)")
+    ap.add_argument("--dictionary", help="a hunspell .dic word list of Nepali")
     ap.add_argument("-o", "--output", required=True)
     args = ap.parse_args(argv)
     try:
-        build(args.map, args.source, args.output, args.hb_shape)
-    except BuildError as err:
+        texts = layout_texts(args.lessons, args.dictionary)
+        build(args.map, args.source, args.output, args.hb_shape, texts)
+    except (BuildError, nirvel_layout.LayoutError) as err:
         print(f"build_nirvel: {err}", file=sys.stderr)
         return 1
     return 0

@@ -26,7 +26,42 @@ SOURCE = os.environ.get("NIRVEL_SOURCE_FONT",
 HB_SHAPE = os.environ.get("NIRVEL_HB_SHAPE", "hb-shape")
 MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
 
+LESSONS = os.environ.get("NIRVEL_LESSON_SOURCES")
+DICTIONARY = os.environ.get("NIRVEL_DICTIONARY")
+
 CODES = range(33, 127)
+
+
+def _flatten(font, name, x, y, out):
+    g = font["glyf"][name]
+    if g.isComposite() and name.split(".")[0] in ("nirvel", "syl", "lone"):
+        for c in g.components:
+            _flatten(font, c.glyphName, x + c.x, y + c.y, out)
+    else:
+        out.append((name, x, y))
+
+
+def drawn(font_path, text, options, source=False):
+    """(source glyph, x, y) of every glyph of a shaped run, composites taken apart, and its width."""
+    res = subprocess.run([HB_SHAPE, "--font-size=upem", "--output-format=json", *options,
+                          font_path, "--", text], capture_output=True, text=True, check=True)
+    font = None if source else TTFont(font_path)
+    out, x = [], 0
+    for g in json.loads(res.stdout):
+        if source:
+            if not g["g"].startswith("dummymark"):
+                out.append((g["g"], x + g["dx"], g["dy"]))
+        else:
+            _flatten(font, g["g"], x + g["dx"], g["dy"], out)
+        x += g["ax"]
+    return out, x
+
+
+def same(a, b, tol=12):
+    if abs(a[1] - b[1]) > tol or len(a[0]) != len(b[0]):
+        return False
+    return all(na == nb and abs(xa - xb) <= tol and abs(ya - yb) <= tol
+               for (na, xa, ya), (nb, xb, yb) in zip(sorted(a[0]), sorted(b[0])))
 
 
 def ink(font, glyph):
@@ -131,22 +166,66 @@ class BuiltFace(unittest.TestCase):
             if rec.nameID in (1, 3, 4, 6, 16):
                 self.assertNotIn("Noto", rec.toUnicode())
 
-    def test_no_layout_tables(self):
-        for tag in ("GSUB", "GPOS", "GDEF", "DSIG"):
-            self.assertNotIn(tag, self.font)
+    def test_layout_is_for_latin_and_default_scripts(self):
+        # The program shapes the byte codes as ASCII text, so the rules must sit where a
+        # shaper looks for Latin and for punctuation-only runs.
+        self.assertIn("GSUB", self.font)
+        gsub = self.font["GSUB"].table
+        scripts = {r.ScriptTag for r in gsub.ScriptList.ScriptRecord}
+        self.assertEqual(scripts, {"DFLT", "latn"})
+        self.assertIn("ccmp", {r.FeatureTag for r in gsub.FeatureList.FeatureRecord})
+        self.assertNotIn("DSIG", self.font)
+
+    def test_shaped_codes_draw_what_shaping_the_unicode_draws(self):
+        # codes as typed, then the Unicode text they stand for ("" where the sign has no letter)
+        cases = [
+            (r";\lylt", "स्थिति"),
+            ("nM'", "लड्डु"),
+            ("k|]d", "प्रेम"),
+            ("x'G5", "हुन्छ"),
+            ("au}Frf", "बगैँचा"),
+            ("tkfO{F", "तपाईँ"),
+            ("lS", "ङ्कि"),
+            ("wd{", "धर्म"),
+        ]
+        for codes, text in cases:
+            with self.subTest(text=text):
+                got = drawn(FONT, codes, ["--features=-kern"])
+                want = [drawn(SOURCE, text, ["--script=deva", f"--language={lang}"], source=True)
+                        for lang in ("ne", "und")]
+                self.assertTrue(any(same(got, w) for w in want), f"{codes}: {got} vs {want}")
+
+    def test_a_sign_with_no_letter_sits_on_a_dotted_circle(self):
+        circle = "uni25CC"
+        rows = [
+            ("'", True),       # a key label
+            (" '", True),      # after a space
+            ("l", True),       # short-i with nothing after it
+            ("l ", True),
+            ("s'", False),     # on its letter
+            ("ls", False),
+            ("s'F", False),    # a second sign on the same letter
+            ("s", False),
+        ]
+        for codes, want in rows:
+            with self.subTest(codes=codes):
+                names = [g for g, _, _ in drawn(FONT, codes, ["--features=-kern"])[0]]
+                self.assertEqual(circle in names, want, names)
 
 
 class Generator(unittest.TestCase):
-    def build(self, tmp, map_path=MAP, name="Nirvel.ttf"):
+    def build(self, tmp, map_path=MAP, name="Nirvel.ttf", texts=()):
         out = os.path.join(tmp, name)
-        build_nirvel.build(map_path, SOURCE, out, HB_SHAPE)
+        build_nirvel.build(map_path, SOURCE, out, HB_SHAPE, texts)
         with open(out, "rb") as f:
             return f.read()
 
     def test_builds_are_byte_identical(self):
+        # with the inputs the build itself gives the generator
+        texts = build_nirvel.layout_texts(LESSONS, DICTIONARY)
         with tempfile.TemporaryDirectory() as tmp:
-            first = self.build(tmp, name="a.ttf")
-            second = self.build(tmp, name="b.ttf")
+            first = self.build(tmp, name="a.ttf", texts=texts)
+            second = self.build(tmp, name="b.ttf", texts=texts)
         self.assertEqual(first, second)
         if FONT and os.path.exists(FONT):
             with open(FONT, "rb") as f:

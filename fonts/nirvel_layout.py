@@ -1,0 +1,292 @@
+"""The layout of the Nirvel face: what one glyph per code cannot draw.
+
+A byte code stands for one key, so a syllable such as स्ति (`; \\ l t`) is
+typed as four codes, while the source font draws it as a wider short-i, a
+half form and a full letter. The face keeps one glyph per code and adds a
+GSUB ligature from the codes of every syllable that the plain glyphs draw
+wrongly to a new glyph: a composite of the source glyphs exactly where
+HarfBuzz puts them when it shapes the Unicode syllable. Signs with no letter
+to sit on (a key label, the start of a typed line) get the dotted circle.
+
+The syllables come from the lesson sources, a Nepali word list and every
+combination of a consonant with the signs. Nothing is placed by hand: a rule
+exists because shaping the syllable in the source font gave a different
+picture from the plain glyphs, and the rule draws what shaping gave.
+"""
+
+import os
+import re
+import sys
+from collections import Counter
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import nirvel_codec  # noqa: E402
+
+# Differences up to this many font units count as the same picture; a
+# pixel at the lesson size is about 33.
+TOLERANCE = 12
+
+DOTTED_CIRCLE = "uni25CC"
+PLACEHOLDER = "\u25cc"
+_SIGN_SPACING = set("\u093e\u0940\u094b\u094c\u0903")   # ा ी ो ौ ः
+
+
+class LayoutError(Exception):
+    pass
+
+
+# --- which syllables ----------------------------------------------------------
+
+def _words_of(text):
+    for w in text.split():
+        w = w.strip("।,().")
+        if w:
+            yield w
+
+
+def corpus_syllables(codec, texts):
+    """Distinct Unicode syllables of the words the codec accepts, in first-seen order."""
+    seen = {}
+    for text in texts:
+        for w in _words_of(text):
+            try:
+                parts = nirvel_codec.syllables(w)
+                for cluster, signs, mods in parts:
+                    codec._syllable_codes(cluster, signs, mods)
+            except nirvel_codec.CodecError:
+                continue
+            for cluster, signs, mods in parts:
+                seen.setdefault(cluster + signs + mods, None)
+    return list(seen)
+
+
+def read_dictionary(path):
+    """Words of a hunspell .dic file (the first line is the count; flags follow '/')."""
+    out = []
+    with open(path, encoding="utf-8", errors="replace") as f:
+        next(f, None)
+        for line in f:
+            w = line.split("/", 1)[0].strip()
+            if w:
+                out.append(w)
+    return out
+
+
+def systematic_syllables(codec):
+    """Every letter with every sign and modifier, with reph and rakar; every pair of consonants."""
+    consonants = sorted(t for t, codes in codec.table.items()
+                        if len(codes) == 1 and t[0] in nirvel_codec.CONSONANTS
+                        and not t.endswith(nirvel_codec.HALANT)
+                        and not any(ch in nirvel_codec.VOWEL_SIGNS for ch in t))
+    simple = [c for c in consonants if len(c) == 1]
+    vowels = [""] + [chr(c) for c in range(0x093e, 0x094d) if chr(c) in codec.table or
+                     chr(c) == nirvel_codec.SHORT_I]
+    vowels = [v for v in vowels if v not in ("\u0945", "\u0946", "\u0949", "\u094a", "\u0944",
+                                             "\u0962", "\u0963")]
+    mods = ["", "\u0902", "\u0901"]
+    out = []
+    for c in consonants:
+        for v in vowels:
+            for m in mods:
+                out.append(c + v + m)
+                if len(c) == 1:
+                    out.append(nirvel_codec.REPH + c + v + m)
+                    out.append(c + nirvel_codec.RAKAR + v + m)
+    for c in consonants:
+        out.append(c + nirvel_codec.HALANT)
+    for c1 in simple:
+        for c2 in simple:
+            pair = c1 + nirvel_codec.HALANT + c2
+            out.append(pair + nirvel_codec.RAKAR)
+            for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0947", "\u0948"):
+                out.append(pair + v)
+    for v in sorted(nirvel_codec.INDEPENDENT_VOWELS):
+        for m in mods:
+            out.append(v + m)
+    out += ["ई", "ईं", "ईँ", "ओ", "औ", "ओं", "औं", "ओँ", "औँ"]
+    return out
+
+
+# --- pictures: glyph lists ----------------------------------------------------
+
+def flatten_codes(codes, cmap, glyph_parts, advances):
+    """The picture the plain glyphs give: (source glyph, x, y) for each part, and the width."""
+    out = []
+    x = 0
+    for c in codes:
+        name = cmap[c]
+        for comp, dx, dy in glyph_parts(name):
+            out.append((comp, x + dx, dy))
+        x += advances[name]
+    return out, x
+
+
+def shaped_picture(run):
+    """(glyph, x, y) of a HarfBuzz json run, without empty zero-width glyphs, and its width."""
+    out = []
+    x = 0
+    for g in run:
+        if not (g["ax"] == 0 and g["g"].startswith("dummymark")):
+            out.append((g["g"], x + g["dx"], g["dy"]))
+        x += g["ax"]
+    return out, x
+
+
+def same_picture(a, b, tol=TOLERANCE):
+    (pa, wa), (pb, wb) = a, b
+    if abs(wa - wb) > tol or len(pa) != len(pb):
+        return False
+    sa, sb = sorted(pa), sorted(pb)
+    for (na, xa, ya), (nb, xb, yb) in zip(sa, sb):
+        if na != nb or abs(xa - xb) > tol or abs(ya - yb) > tol:
+            return False
+    return True
+
+
+def overlap(a, b, spacing):
+    """How many glyphs two pictures share, letters counting twice as much as signs.
+
+    It picks the language whose letter forms the codes already draw: a stacked
+    conjunct on its own key keeps its stacked form under a sign."""
+    ca = Counter(n for n, _, _ in a[0])
+    cb = Counter(n for n, _, _ in b[0])
+    return sum(k * (2 if spacing(n) else 1) for n, k in (ca & cb).items())
+
+
+def render_with(codes, ligatures, plain, longest):
+    """The picture of `codes` with the ligatures so far, longest match first, as HarfBuzz does."""
+    out = []
+    x = 0
+    i = 0
+    while i < len(codes):
+        for n in range(min(longest, len(codes) - i), 1, -1):
+            lig = ligatures.get(tuple(codes[i:i + n]))
+            if lig is not None:
+                parts, width = lig
+                i += n
+                break
+        else:
+            parts, width = plain(codes[i:i + 1])
+            i += 1
+        out += [(g, x + dx, dy) for g, dx, dy in parts]
+        x += width
+    return out, x
+
+
+# --- the rules ------------------------------------------------------------------
+
+def syllable_rules(codec, syllables, shape, plain, spacing):
+    """Ligatures {codes: (parts, width)} for the syllables the plain glyphs draw wrongly.
+
+    shape(texts, language) returns one HarfBuzz run per text; spacing(glyph)
+    tells a glyph with an advance from a sign. Shorter syllables
+    are settled first, so a longer one gets a rule only when the shorter
+    rules do not already draw it right."""
+    items = []
+    for s in dict.fromkeys(syllables):
+        try:
+            (cluster, signs, mods), = nirvel_codec.syllables(s)
+            codes = tuple(codec._syllable_codes(cluster, signs, mods))
+        except (ValueError, nirvel_codec.CodecError):
+            continue
+        if len(codes) < 2 or codec.decode(bytes(codes)) != s:
+            continue
+        items.append((s, codes))
+    texts = [s for s, _ in items]
+    runs = {lang: shape(texts, lang) for lang in ("ne", "und")}
+    targets = {}
+    for k, (s, codes) in enumerate(items):
+        pics = [shaped_picture(runs[lang][k]) for lang in ("ne", "und")]
+        if any(g == DOTTED_CIRCLE or g == ".notdef" for p in pics for g, _, _ in p[0]):
+            continue
+        base = plain(codes)
+        # the language whose letter forms the codes already draw (Nepali on a tie)
+        best = max(pics, key=lambda p: overlap(p, base, spacing))
+        targets.setdefault(codes, best)
+    ligatures = {}
+    longest = 1
+    for codes in sorted(targets, key=lambda c: (len(c), c)):
+        target = targets[codes]
+        if not same_picture(render_with(codes, ligatures, plain, longest), target):
+            ligatures[codes] = target
+            longest = max(longest, len(codes))
+    return ligatures
+
+
+def lone_sign_rules(entries, shape):
+    """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
+
+    Returns ({code: (parts, width)}, {code: 'post' | 'pre'})."""
+    texts, codes = [], []
+    for e in entries:
+        if e.kind == "prebase":
+            texts.append(PLACEHOLDER + e.text)  # Unicode order; shaping draws the sign first
+        elif e.kind == "mark" or (e.text and e.text[0] in _SIGN_SPACING) or e.text == "ीँ":
+            if e.text == nirvel_codec.REPH:
+                texts.append(e.text + PLACEHOLDER)
+            else:
+                texts.append(PLACEHOLDER + e.text)
+        else:
+            continue
+        codes.append(e)
+    runs = shape(texts, "ne")
+    rules, where = {}, {}
+    for e, run in zip(codes, runs):
+        parts, width = shaped_picture(run)
+        names = [g for g, _, _ in parts]
+        if names.count(DOTTED_CIRCLE) != 1 or ".notdef" in names:
+            raise LayoutError(f"code {e.code}: no dotted-circle form ({names})")
+        rules[e.code] = (parts, width)
+        where[e.code] = "pre" if e.kind == "prebase" else "post"
+    return rules, where
+
+
+# --- feature text ------------------------------------------------------------------
+
+_NAME_OK = re.compile(r"^[A-Za-z_.][A-Za-z0-9_.]*$")
+
+
+def _g(name):
+    if not _NAME_OK.match(name):
+        raise LayoutError(f"glyph name {name!r} cannot be written in a feature file")
+    return name
+
+
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes):
+    """The .fea source: the syllable ligatures, then the signs with no letter."""
+    lines = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
+    all_glyphs = sorted(set(cmap.values()) | set(ligatures.values()) | set(lone_names.values()))
+    no_base = sorted({cmap[c] for c in no_base_codes})
+    has_base = [g for g in all_glyphs if g not in no_base]
+    lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
+    lines.append("")
+    lines.append("lookup syllables {")
+    # longest first, so that a syllable is never cut by a shorter one inside it
+    for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
+        seq = " ".join(_g(cmap[c]) for c in codes)
+        lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
+    lines.append("} syllables;")
+    lines.append("")
+    lines.append("lookup lone_sign {")
+    for code in sorted(lone):
+        lines.append(f"  sub {_g(cmap[code])} by {_g(lone_names[code])};")
+    lines.append("} lone_sign;")
+    post = sorted({cmap[c] for c in lone if lone_where[c] == "post"})
+    pre = sorted({cmap[c] for c in lone if lone_where[c] == "pre"})
+    lines.append("")
+    lines.append("lookup lone_after {")
+    lines.append("  ignore sub @HASBASE [" + " ".join(post) + "]';")
+    lines.append("  sub [" + " ".join(post) + "]' lookup lone_sign;")
+    lines.append("} lone_after;")
+    lines.append("")
+    lines.append("lookup lone_before {")
+    lines.append("  ignore sub [" + " ".join(pre) + "]' @HASBASE;")
+    lines.append("  sub [" + " ".join(pre) + "]' lookup lone_sign;")
+    lines.append("} lone_before;")
+    lines.append("")
+    lines.append("feature ccmp {")
+    lines.append("  lookup syllables;")
+    lines.append("  lookup lone_after;")
+    lines.append("  lookup lone_before;")
+    lines.append("} ccmp;")
+    return "\n".join(lines) + "\n"
