@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "draw/button.h"
 #include "draw/kit.h"
+#include "freetype/editor.h"
 #include "game/game.h"
 #include "users/records.h"
 
@@ -32,6 +33,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR, int nCmdShow) {
     if (jonce == 1) {
         ShowSplash(hWnd);
         GetUserInfo();
+        MatchDrillFiles();
         jonce = 0;
     }
     return RunMessageLoop(hWnd);

@@ -50,3 +50,6 @@ void editor(HWND hWnd, HDC hDC, int stcol, int strow, int encol, int enrow, char
 // (newfile 1). If either file could not be written the user is told, the list is kept and
 // 0 is returned; the files keep their old content when their own write failed.
 int savein(input_c* record);
+// At start: removes what interrupted saves left and, if a crash came between the two files,
+// gives the older copy the newer one's text (the English copy is always written first).
+void MatchDrillFiles();

@@ -65,6 +65,7 @@ void ClearUsers() {
 
 void GetUserInfo() {
     unreadable = givenUp = false;
+    KernelRemoveLeftovers(kUserFile);  // of saves that a crash cut short
     ClearUsers();
     OFSTRUCT of;
     int error = 0;

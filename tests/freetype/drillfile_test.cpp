@@ -1,5 +1,6 @@
 // drillfile_test.cpp - savein: the free-typed text in both drill files, served back by the
 // drill, and what a failed write leaves.
+#include <filesystem>
 #include <string>
 
 #include "core/globals.h"
@@ -132,6 +133,43 @@ TEST_F(DrillFileTest, AFailedWriteBeforeTheDrillKeepsTheTextInTheEditor) {
     EXPECT_EQ(justdoit, 1);
     EXPECT_EQ(std::string(questext), "kept");
     EXPECT_EQ(TextNodesAlive(), 0);
+}
+
+TEST_F(DrillFileTest, AtStartTheCopiesAreMadeAlikeTheNewerWinning) {
+    const struct {
+        const char *english, *devanagari, *both;  // null: no such file
+    } rows[] = {{"new text", "old text", "new text"},  // a crash between the two replacements
+                {"new text", nullptr, "new text"},     // ... of the very first drill
+                {nullptr, "only text", "only text"},
+                {"same", "same", "same"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.english ? row.english : "-") + " / " + (row.devanagari ? row.devanagari : "-"));
+        std::filesystem::remove(kEnglish);
+        std::filesystem::remove(kDevanagari);
+        if (row.english) writeFile(kEnglish, row.english);
+        if (row.devanagari) writeFile(kDevanagari, row.devanagari);
+        MatchDrillFiles();
+        expectBoth(row.both);
+    }
+    std::filesystem::remove(kEnglish);
+    std::filesystem::remove(kDevanagari);
+    MatchDrillFiles();
+    EXPECT_FALSE(std::filesystem::exists(kEnglish)) << "no drill yet: nothing is made up";
+}
+
+TEST_F(DrillFileTest, WhenTheFirstCopyCannotBeWrittenTheSecondIsLeftAlone) {
+    writeFile(kEnglish, "old");
+    writeFile(kDevanagari, "old");
+    startTyping();
+    type("new");
+    static int opens;
+    opens = 0;
+    KernelSetFaultHook([](const char* op) { return std::string(op) == "open" && opens++ == 0; });
+    command(118);
+    KernelSetFaultHook(nullptr);
+    drain();
+    expectBoth("old");
+    EXPECT_EQ(editoron, 1) << "the text stays in the editor";
 }
 
 }  // namespace

@@ -184,4 +184,34 @@ TEST_F(Files, SeekAndReadBehaveAtTheEdges) {
     EXPECT_EQ(_lclose(f), HFILE_ERROR);
 }
 
+TEST_F(Files, LeftoversOfCutShortSavesGoAndNothingElseDoes) {
+    std::filesystem::create_directory("user");
+    KernelSetUserFolder(workDir + "/user");
+    write("user/KelvaUsr.lsn", "records");
+    for (const char* leftover : {".KelvaUsr.lsn.AbC123", ".kelvausr.lsn.x9Y8z7"}) write(std::string("user/") + leftover, "half");
+    const char* kept[] = {".KelvaUsr.lsn.bak", ".KelvaUsr.lsn.AbC1234", "KelvaUsr.lsn.AbC123", ".KelvaUsr.lsn.Ab-123",
+                          ".Kelv1e51.lsn.AbC123"};
+    for (const char* other : kept) write(std::string("user/") + other, "not ours to remove");
+    std::filesystem::create_directory("user/.KelvaUsr.lsn.dir123");
+    write(".KelvaUsr.lsn.AbC123", "in the working directory, not the user folder");
+    KernelRemoveLeftovers("KelvaUsr.lsn");
+    EXPECT_FALSE(std::filesystem::exists("user/.KelvaUsr.lsn.AbC123"));
+    EXPECT_FALSE(std::filesystem::exists("user/.kelvausr.lsn.x9Y8z7"));
+    for (const char* other : kept) EXPECT_TRUE(std::filesystem::exists(std::string("user/") + other)) << other;
+    EXPECT_TRUE(std::filesystem::exists("user/.KelvaUsr.lsn.dir123"));
+    EXPECT_TRUE(std::filesystem::exists(".KelvaUsr.lsn.AbC123"));
+    EXPECT_EQ(read("user/KelvaUsr.lsn"), "records");
+
+    // A linked file's saves are made beside its target: their leftovers are found there.
+    std::filesystem::create_directory("synced");
+    write("synced/mine.lsn", "records");
+    write("synced/.mine.lsn.Q1w2E3", "half");
+    write("synced/.other.lsn.Q1w2E3", "someone else's");
+    std::filesystem::create_symlink(workDir + "/synced/mine.lsn", "user/Kelv1e51.lsn");
+    KernelRemoveLeftovers("Kelv1e51.lsn");
+    EXPECT_FALSE(std::filesystem::exists("synced/.mine.lsn.Q1w2E3"));
+    EXPECT_TRUE(std::filesystem::exists("synced/.other.lsn.Q1w2E3"));
+    EXPECT_FALSE(std::filesystem::exists("user/.Kelv1e51.lsn.AbC123"));
+}
+
 }  // namespace
