@@ -9,6 +9,7 @@
 #include "freetype/editor.h"
 #include "game/game.h"
 #include "lessons/lessons.h"
+#include "progress/progress.h"
 #include "users/records.h"
 #include "users/users.h"
 
@@ -266,9 +267,10 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
     case 123: SwitchScript(hWnd, 'n'); break;
     case 124: userDialog(hWnd); break;
     case 125: aboutBox(hWnd); break;
+    case kProgressCommand: ProgressWindow(hWnd); break;
     default:
         if (command >= 105 && command <= 116) lessonCommand(hWnd, command);
-        break;  // numbers outside 101..125 do nothing
+        break;  // other numbers do nothing
     }
 }
 

@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "progress/history.h"
 #include "users/records.h"
 #include "users/users.h"
 
@@ -113,6 +114,7 @@ void OnPaint(HWND hWnd, WPARAM wParam) {
 
 void OnDestroy(HWND hWnd) {
     SaveUserInfo();
+    HistoryClose();
     WinHelp(hWnd, "kelvaran.hlp", HELP_QUIT, 0);
     PostQuitMessage(0);
 }

@@ -62,6 +62,7 @@ const char* HelpText(int key) {
     case 103: return "Make Font Selection";
     case 117: return "Rescue yourself";
     case 124: return "Enter User Identification";
+    case 126: return "Your keys, speed and accuracy over time";
     default: return "Kelvaran";  // nothing under the mouse, About (125), anything else
     }
 }

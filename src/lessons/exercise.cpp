@@ -13,6 +13,7 @@
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "progress/progress.h"
 #include "users/users.h"
 
 namespace {
@@ -110,7 +111,6 @@ void recordSpeed(HDC hDC) {
 }  // namespace
 
 void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfresh) {
-    (void)hWnd;
     // The typed part is never longer than the line window.
     const int typed = di + 1 < 0 ? 0 : di + 1 > kLineWindow ? kLineWindow : di + 1;
 
@@ -121,6 +121,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
         SetBkColor(hDC, CurrentColor());
         writeLine(hDC, c, r, questext, lstrlen(questext), kBlue);
         writeLine(hDC, c, r + 40, anstext, typed, kBlack, typed, c, r + 40);
+        ProgressPanel(hDC);
         return;
     }
 
@@ -139,6 +140,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     if (qdisp == 1) {
         di = -1;
         showNewLine(hDC, c, r);
+        ProgressLessonStart(hDC);
         qdisp = 0;
     }
 
@@ -161,10 +163,13 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
         rechar = expected;
         LightKey(hDC, rechar);
     }
+    if (expected != 0) ProgressKey(hDC, expected, kchar);
 
     if (di == lstrlen(questext) - 1) {
         di = -1;
+        const int16_t timedLines = ntime;
         if (freetype == 0) recordSpeed(hDC);
+        ProgressLineDone(hWnd, hDC, ntime != timedLines);
         showNewLine(hDC, c, r);
     }
 }

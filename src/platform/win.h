@@ -248,6 +248,9 @@ constexpr UINT EM_SETSEL = WM_USER + 1;
 constexpr UINT EM_LIMITTEXT = WM_USER + 21;
 constexpr LRESULT LB_ERR = -1;
 constexpr int LBN_SELCHANGE = 1;
+// A picture control shows the bitmap it is given (the caller keeps and deletes it).
+constexpr UINT STM_SETIMAGE = 0x0172;
+constexpr WPARAM IMAGE_BITMAP = 0;
 constexpr int LBN_DBLCLK = 2;
 
 // ---------------------------------------------------------------------------------------
@@ -366,6 +369,9 @@ int _lread(HFILE file, void* buffer, UINT count);  // bytes read, -1 on error
 int _lwrite(HFILE file, const void* buffer, UINT count);
 LONG _llseek(HFILE file, LONG offset, int origin);  // new position, -1 on error
 HFILE _lclose(HFILE file);
+// The path at which a bare name is written (where OF_CREATE puts it), into path; its length,
+// or 0 when name is not a bare name or the path does not fit.
+int KernelWritePath(LPCSTR name, LPSTR path, int size);
 
 // The run-time clock: ticks of 1/18.2 s since the program started.
 constexpr double TICKS_PER_SECOND = 18.2;

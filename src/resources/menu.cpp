@@ -42,6 +42,8 @@ const MENUITEMTEMPLATE kMenu[] = {
     {1, "&Devanagari Script", 123, G},
     {1, nullptr, 0, S},
     {1, "&Game Time", 119, 0},
+    {1, nullptr, 0, S},
+    {1, "&Progress...", 126, 0},
     {0, "&Help", 0, P | MF_HELP},
     {1, "&Contents", 117, 0},
     {1, nullptr, 0, S},

@@ -11,6 +11,7 @@
 #include <initializer_list>
 
 #include "core/globals.h"
+#include "progress/progress.h"
 #include "resources/dialogs.h"
 #include "users/users.h"
 
@@ -100,6 +101,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
             if (tnspeed == 0) tnntime = ntime = 0;
             if (tespeed == 0) tentime = ntime = 0;
             CopyUsers(TUserList, TUsernspeed, TUserespeed, UserList, Usernspeed, Userespeed);
+            ProgressResetConfirmed(hDlg);  // a reset slot's history goes with its speeds
             showinfo = 1;
             EndDialog(hDlg, 0);
             return TRUE;
@@ -108,6 +110,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
                 CopyUsers(UserList, Usernspeed, Userespeed, TUserList, TUsernspeed, TUserespeed);
             PutSpeedsBack(found);
             resetkita = 0;
+            ProgressResetCancelled();
             EndDialog(hDlg, 0);
             return TRUE;
         case 1003: {  // Reset: the numbered default name and zero speeds
@@ -117,6 +120,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
             std::snprintf(number, sizeof number, "%d", iSele + 1);
             lstrcpy(UserList[iSele], "UserName");
             lstrcat(UserList[iSele], number);
+            ProgressResetAsked(iSele);
             std::snprintf(Usernspeed[iSele], sizeof Usernspeed[iSele], "%0.0f", 0.0);
             std::snprintf(Userespeed[iSele], sizeof Userespeed[iSele], "%0.0f", 0.0);
             // Another user's reset leaves the current user's running speeds alone.

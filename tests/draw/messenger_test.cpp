@@ -105,7 +105,8 @@ TEST_F(HelpLine, EveryKeyHasItsText) {
         {{103}, "Make Font Selection"},
         {{117}, "Rescue yourself"},
         {{124}, "Enter User Identification"},
-        {{-1, 0, 17, 100, 125, 126, -32768, 32767}, "Kelvaran"},
+        {{126}, "Your keys, speed and accuracy over time"},
+        {{-1, 0, 17, 100, 125, 127, -32768, 32767}, "Kelvaran"},
     };
     for (const Case& k : cases) {
         for (int key : k.keys) {

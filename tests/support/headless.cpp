@@ -12,6 +12,7 @@
 #include "platform/user/user_private.h"
 #include "draw/messenger.h"
 #include "resources/resources.h"
+#include "progress/history.h"
 #include "users/users.h"
 
 COLORREF PaletteColor(int index) {
@@ -64,6 +65,8 @@ void HeadlessTest::SetUp() {
     RegisterResources();
     MouseMessengerForget();    // the help line's memory of the last hover
     UsersForgetDialogMemory();  // and the user dialog's of a Reset or Rename
+    HistoryClose();             // the history of the last test's folder
+    HistorySetFault(nullptr);
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
@@ -80,6 +83,8 @@ void HeadlessTest::SetUp() {
 
 void HeadlessTest::TearDown() {
     KernelSetFaultHook(nullptr);
+    HistoryClose();
+    HistorySetFault(nullptr);
     PlatformReset();
     PlatformSetHost(nullptr);
     host.reset();

@@ -126,6 +126,14 @@ std::string saveTarget(const std::string& path) {
     return path;
 }
 
+// Where a bare name is written: over the file of that name in any case in the user's folder,
+// else under the name as it stands there; a link is followed to where it points.
+std::string writeTarget(const char* name) {
+    std::string target = findIn(userFolder, name);
+    if (target.empty()) target = userFolder.empty() ? std::string(name) : userFolder + "/" + name;
+    return saveTarget(target);
+}
+
 // The folder entry of a renamed file reaches the disk with it.
 void syncFolder(const std::string& file) {
     const std::string dir = folderOf(file);
@@ -153,9 +161,7 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (fault("open")) return fail(of, 5);
 
     if (style & OF_CREATE) {
-        std::string target = findIn(userFolder, name);
-        if (target.empty()) target = userFolder.empty() ? std::string(name) : userFolder + "/" + name;
-        target = saveTarget(target);
+        const std::string target = writeTarget(name);
         const std::string folder = folderOf(target);
         const std::string base = folder.empty() ? target : target.substr(folder.size() + 1);
         std::string temp = (folder.empty() ? "" : folder + "/") + "." + base + ".XXXXXX";
@@ -193,6 +199,14 @@ HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     OpenRec r;
     r.fd = fd;
     return adopt(r);
+}
+
+int KernelWritePath(LPCSTR name, LPSTR path, int size) {
+    if (!bareName(name) || !path || size <= 0) return 0;
+    const std::string target = writeTarget(name);
+    if (int(target.size()) >= size) return 0;
+    std::memcpy(path, target.c_str(), target.size() + 1);
+    return int(target.size());
 }
 
 int _lread(HFILE h, void* buffer, UINT count) {

@@ -97,6 +97,13 @@ public:
             break;
         case DialogItemKind::Text: static_cast<QLabel*>(w)->setText(textOf(c.text)); break;
         case DialogItemKind::Icon: break;
+        case DialogItemKind::Picture: {
+            auto* label = static_cast<QLabel*>(w);
+            const GdiObject* o = GdiLookup(c.image, ObjType::Bitmap);
+            if (o && o->bitmap) label->setPixmap(QPixmap::fromImage(o->bitmap->image().copy()));
+            else label->clear();
+            break;
+        }
         case DialogItemKind::ListBox: {
             auto* list = static_cast<QListWidget*>(w);
             bool same = list->count() == int(c.rows.size());
@@ -232,9 +239,16 @@ private:
             w = label;
             break;
         }
+        case DialogItemKind::Picture: {
+            auto* label = new QLabel(this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            w = label;
+            break;
+        }
         }
         w->setGeometry(c.rect.left, c.rect.top, c.rect.right - c.rect.left, c.rect.bottom - c.rect.top);
-        const bool focusable = c.item->kind != DialogItemKind::Text && c.item->kind != DialogItemKind::Icon;
+        const bool focusable = c.item->kind != DialogItemKind::Text && c.item->kind != DialogItemKind::Icon &&
+                               c.item->kind != DialogItemKind::Picture;
         w->setFocusPolicy(!focusable ? Qt::NoFocus : style & dlg::WS_TABSTOP ? Qt::StrongFocus : Qt::ClickFocus);
         if (!focusable) w->setAttribute(Qt::WA_TransparentForMouseEvents);
         return w;

@@ -59,7 +59,8 @@ bool isButton(const DialogControl& c) {
 }
 
 bool takesFocus(const DialogControl& c) {
-    return c.item->kind != DialogItemKind::Text && c.item->kind != DialogItemKind::Icon;
+    return c.item->kind != DialogItemKind::Text && c.item->kind != DialogItemKind::Icon &&
+           c.item->kind != DialogItemKind::Picture;
 }
 
 void tellChanged(DialogRun& run, int index) {
@@ -115,6 +116,12 @@ LRESULT controlMessage(DialogRun& run, int index, UINT m, WPARAM w, LPARAM l, LP
         c.font = fontData(HFONT(w)) ? HFONT(w) : 0;
         tellChanged(run, index);
         return 0;
+    }
+    if (c.item->kind == DialogItemKind::Picture && m == STM_SETIMAGE) {
+        const HBITMAP old = c.image;
+        c.image = w == IMAGE_BITMAP && GdiLookup(HGDIOBJ(l), ObjType::Bitmap) ? HBITMAP(l) : 0;
+        tellChanged(run, index);
+        return LRESULT(old);
     }
     if (list) {
         switch (m) {
@@ -229,6 +236,14 @@ bool UserDialogSend(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
         return true;
     }
     *r = controlMessage(*f.run, f.index, m, w, l, nullptr);
+    return true;
+}
+
+bool UserDialogClientRect(HWND h, RECT* rc) {
+    const Found f = find(h);
+    if (!f.run || !rc) return false;
+    const RECT r = f.index < 0 ? f.run->rect : f.run->controls[size_t(f.index)].rect;
+    *rc = RECT{0, 0, r.right - r.left, r.bottom - r.top};
     return true;
 }
 

@@ -33,7 +33,8 @@ constexpr DWORD LBS_SORT = 0x0002;        // rows kept in alphabetical order
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;  // without it an edit field takes what fits only
 }  // namespace dlg
 
-enum class DialogItemKind { PushButton, DefPushButton, ListBox, Edit, Text, Icon };
+// Picture: a static that shows the bitmap given with STM_SETIMAGE, at its top-left.
+enum class DialogItemKind { PushButton, DefPushButton, ListBox, Edit, Text, Icon, Picture };
 
 struct DialogItemTemplate {
     DialogItemKind kind;
@@ -68,6 +69,7 @@ struct DialogControl {
     int selStart = 0, selEnd = 0;   // edit field: selected characters [selStart, selEnd)
     int limit = 0;                  // edit field: most characters taken (0: no count limit)
     HFONT font = 0;                 // given with WM_SETFONT; 0: the dialog's font
+    HBITMAP image = 0;              // picture: the bitmap shown (owned by the procedure)
 };
 
 // A host's view of an open dialog, told of every change the procedure makes.
@@ -98,6 +100,8 @@ struct DialogRun {
 // The SendMessage hook: true when h is a dialog or one of its controls (result in *r).
 bool UserDialogSend(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r);
 void UserResetDialogs();
+// GetClientRect for a dialog control: its size in pixels. False when h is none.
+bool UserDialogClientRect(HWND h, RECT* rc);
 
 // Open dialogs, outermost first.
 const std::vector<DialogRun*>& UserOpenDialogs();

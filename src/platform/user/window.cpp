@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <strings.h>
 
+#include "platform/user/dialog_private.h"
 #include "platform/user/user_private.h"
 
 namespace {
@@ -152,6 +153,7 @@ WORD GetWindowWord(HWND h, int index) {
 }
 
 BOOL GetClientRect(HWND h, RECT* rc) {
+    if (UserDialogClientRect(h, rc)) return TRUE;
     Window* w = UserWindow(h);
     if (!w || !rc) return FALSE;
     *rc = RECT{0, 0, w->clientWidth, w->clientHeight};

@@ -1,0 +1,70 @@
+// history.h - the learner's history: every completed line and the key counts, per user slot
+// and script, in an SQLite database ("KelvaHst.db") written where the user file is written.
+//
+// The user file stays the source of the averages; this file only adds to it. Nothing here
+// may stop typing: every fault (the file in use, read-only, full, damaged, gone) is told once
+// in a message box and the lesson goes on; lines that could not be written wait in memory
+// and go in with the next line that can be.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+
+constexpr int kHistorySchema = 1;     // PRAGMA user_version of the files this program writes
+extern const char kHistoryFile[];     // "KelvaHst.db"
+
+struct HistoryLine {
+    int32_t at = 0;          // calendar seconds when the line was completed
+    int slot = 0;            // user slot 0..4
+    char name[13] = {};      // the user's name then
+    char script = 'e';       // 'e' English, 'n' Devanagari
+    int rowGroup = 0;        // 1..4 the lessons, 5 the drill of a free text
+    int level = 0;           // 1..3
+    int variant = 0;         // 1, 2: which text of the lesson
+    int chars = 0;           // characters of the line
+    int32_t ticks = 0;       // from its first key to its last, 18.2 a second
+    double speed = -1;       // the speed shown, w/m; negative when none was taken
+    int wrong = 0;           // wrong keys typed in the line
+};
+// One line's counts for one expected code: key presses while it was expected, wrong ones.
+struct HistoryKey {
+    unsigned char code;
+    int expected, wrong;
+};
+// A wrong key: typed in place of code, count times.
+struct HistorySlip {
+    unsigned char code, typed;
+    int count;
+};
+
+// Records one completed line and adds its counts to the slot's and script's key counts, in
+// one transaction. owner is the window a fault is told over. False when it had to wait.
+bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
+                       const std::vector<HistorySlip>& slips);
+// Forgets everything of a user slot (its lines and key counts).
+void HistoryClearSlot(HWND owner, int slot);
+// Closes the database (the end of the run; tests between runs).
+void HistoryClose();
+
+// Reading, for the progress window and the export. Empty when there is nothing or no file.
+std::vector<HistoryKey> HistoryKeyCounts(int slot, char script);
+std::vector<HistorySlip> HistoryTypedInstead(int slot, char script, unsigned char code, int most);
+struct HistoryDay {
+    std::string date;  // local "YYYY-MM-DD"
+    int lines = 0;
+    double speed = 0;  // mean of the speeds taken that day (0: none)
+    int chars = 0, wrong = 0;
+};
+std::vector<HistoryDay> HistoryDays(int slot, char script, int most);  // oldest first
+std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most);  // oldest first
+// Every line of a slot, both scripts, oldest first.
+std::vector<HistoryLine> HistoryAllLines(int slot);
+// The lines waiting in memory for a file that could not be written.
+int HistoryPending();
+
+// Tests: file faults the database sees from below ("full": every write fails for want of
+// room; "readonly": the file opens for reading only; null: none).
+void HistorySetFault(const char* fault);

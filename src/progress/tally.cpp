@@ -1,0 +1,152 @@
+// tally.cpp - counting while an exercise runs, and the two panels that show it.
+//
+// The key path only adds to fixed tables; the line's counts go to the history when the line
+// is done. The panels redraw only when their text changes, so a right key costs no drawing
+// unless the rounded accuracy moves.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/globals.h"
+#include "draw/frame.h"
+#include "progress/history.h"
+#include "progress/progress.h"
+
+namespace {
+
+// The current line.
+int expectedIn[256];       // key presses while the code was expected
+int wrongIn[256];               // of these, wrong
+unsigned char touched[256];     // codes expected in the line, in order
+int touchedCount = 0;
+struct Slip {
+    unsigned char code, typed;
+    int count;
+};
+Slip slips[64];                 // what was typed instead; more kinds in one line are dropped
+int slipCount = 0;
+int lineWrong = 0;
+
+// The lesson.
+int lessonKeys = 0, lessonWrong = 0;
+
+char wrongText[40] = "", accuracyText[40] = "";
+char drawnWrong[40] = "", drawnAccuracy[40] = "";
+
+// Reset asked for in the user dialog, bit per slot.
+unsigned resetAsked = 0;
+
+void clearLine() {
+    for (int i = 0; i < touchedCount; ++i) expectedIn[touched[i]] = wrongIn[touched[i]] = 0;
+    touchedCount = slipCount = lineWrong = 0;
+}
+
+void makeTexts() {
+    std::snprintf(wrongText, sizeof wrongText, "Wrong keys : %d", lineWrong);
+    if (lessonKeys == 0) std::snprintf(accuracyText, sizeof accuracyText, "Accuracy : -");
+    else {
+        int percent = int(100.0 * (lessonKeys - lessonWrong) / lessonKeys + 0.5);
+        if (lessonWrong > 0 && percent == 100) percent = 99;  // a lesson with a slip is not perfect
+        std::snprintf(accuracyText, sizeof accuracyText, "Accuracy : %d %%", percent);
+    }
+}
+
+// Draws the panels whose text changed; all of them with force.
+void draw(HDC hDC, bool force) {
+    makeTexts();
+    const RECT r = ProgressPanelRect();
+    if (force || std::strcmp(wrongText, drawnWrong) != 0) {
+        MessageFrame(hDC, r.left, r.top, r.right, r.bottom, wrongText, 7, 8, force ? 1 : 0);
+        std::strcpy(drawnWrong, wrongText);
+    }
+    if (force || std::strcmp(accuracyText, drawnAccuracy) != 0) {
+        MessageFrame(hDC, r.left, r.bottom, r.right, r.bottom + (r.bottom - r.top), accuracyText, 7, 8,
+                     force ? 1 : 0);
+        std::strcpy(drawnAccuracy, accuracyText);
+    }
+}
+
+// Row group, level and variant from the lesson file name "kelv<variant><script><row><level>.lsn".
+void lessonOf(int* rowGroup, int* level, int* variant) {
+    *rowGroup = *level = *variant = 0;
+    const char* f = LessonFile;
+    if (std::strlen(f) < 8) return;
+    *variant = f[4] - '0';
+    *rowGroup = f[6] - '0';
+    *level = f[7] - '0';
+}
+
+}  // namespace
+
+RECT ProgressPanelRect() {
+    // Right of the user panel, in the toolbar band the lesson screen leaves empty.
+    return RECT{MTOOLX3 + 140, MTOOLY3 + 24, MTOOLX3 + 270, MTOOLY3 + 46};
+}
+
+void ProgressLessonStart(HDC hDC) {
+    clearLine();
+    lessonKeys = lessonWrong = 0;
+    draw(hDC, true);
+}
+
+void ProgressKey(HDC hDC, char expected, char typed) {
+    const unsigned char e = (unsigned char)expected;
+    if (expectedIn[e]++ == 0) touched[touchedCount++] = e;
+    ++lessonKeys;
+    if (typed != expected) {
+        ++wrongIn[e];
+        ++lineWrong;
+        ++lessonWrong;
+        int i = 0;
+        while (i < slipCount && !(slips[i].code == e && slips[i].typed == (unsigned char)typed)) ++i;
+        if (i < slipCount) ++slips[i].count;
+        else if (slipCount < int(sizeof slips / sizeof slips[0])) slips[slipCount++] = Slip{e, (unsigned char)typed, 1};
+    }
+    draw(hDC, false);
+}
+
+void ProgressLineDone(HWND hWnd, HDC hDC, bool timed) {
+    if (iSele1 >= 0 && iSele1 < 5) {
+        HistoryLine line;
+        line.at = CalendarTime();
+        line.slot = iSele1;
+        std::memcpy(line.name, UserList[iSele1], sizeof line.name);
+        line.name[sizeof line.name - 1] = 0;
+        line.script = lanmode == 'e' ? 'e' : 'n';
+        lessonOf(&line.rowGroup, &line.level, &line.variant);
+        line.chars = lstrlen(questext);
+        line.ticks = ClockTicks() - surutime;
+        line.speed = timed ? double(letpermin) : -1;
+        line.wrong = lineWrong;
+        std::vector<HistoryKey> keys;
+        keys.reserve(size_t(touchedCount));
+        for (int i = 0; i < touchedCount; ++i)
+            keys.push_back(HistoryKey{touched[i], expectedIn[touched[i]], wrongIn[touched[i]]});
+        std::vector<HistorySlip> typedInstead;
+        typedInstead.reserve(size_t(slipCount));
+        for (int i = 0; i < slipCount; ++i) typedInstead.push_back(HistorySlip{slips[i].code, slips[i].typed, slips[i].count});
+        HistoryRecordLine(hWnd, line, keys, typedInstead);
+    }
+    clearLine();
+    draw(hDC, false);
+}
+
+void ProgressPanel(HDC hDC) { draw(hDC, true); }
+
+int ProgressLineWrong() { return lineWrong; }
+int ProgressLessonKeys() { return lessonKeys; }
+int ProgressLessonWrong() { return lessonWrong; }
+const char* ProgressWrongText() { return drawnWrong; }
+const char* ProgressAccuracyText() { return drawnAccuracy; }
+
+void ProgressResetAsked(int slot) {
+    if (slot >= 0 && slot < 5) resetAsked |= 1u << slot;
+}
+
+void ProgressResetConfirmed(HWND owner) {
+    for (int slot = 0; slot < 5; ++slot)
+        if (resetAsked & (1u << slot)) HistoryClearSlot(owner, slot);
+    resetAsked = 0;
+}
+
+void ProgressResetCancelled() { resetAsked = 0; }

@@ -1,0 +1,418 @@
+// window.cpp - the Progress window: the current user's keys, speed and accuracy over time.
+//
+// Index
+//   [draw]     DrawProgress: the keyboard tinted by error rate with a legend, the weakest
+//              keys, the chart of days and of the latest practice
+//   [export]   the CSV for a teacher
+//   [dialog]   PROGRESSDIALOGPROC and ProgressWindow
+//
+// The view is drawn into a bitmap that the dialog's picture control shows; the key list
+// beside it walks the keys with Up and Down, outlining the one chosen and spelling out its
+// counts, so the window needs no mouse. Escape closes it.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "draw/frame.h"
+#include "draw/kit.h"
+#include "keyboard/keyboard.h"
+#include "progress/history.h"
+#include "progress/progress.h"
+
+namespace {
+
+// Palette indices.
+constexpr int kBlack = 1, kRed = 2, kGreen = 3, kBlue = 4, kYellow = 5, kGrey = 7, kShade = 8,
+              kWhite = 10, kNavy = 13, kPale = 16;
+
+// [draw] ---------------------------------------------------------------------------------
+struct KeyTally {
+    int cnum = 0, rnum = 0, width = 0;  // the key's face
+    unsigned char code = 0;             // a code on the key, to label it
+    int expected = 0, wrong = 0;
+};
+
+double rateOf(int expected, int wrong) { return expected > 0 ? double(wrong) / expected : 0; }
+
+// The tint of a key: grey unpractised, green clean, then pale, yellow and red as it is missed.
+int tintOf(const KeyTally& k) {
+    if (k.expected == 0) return kGrey;
+    const double r = rateOf(k.expected, k.wrong);
+    return r == 0 ? kGreen : r < 0.05 ? kPale : r < 0.15 ? kYellow : kRed;
+}
+
+const char* faceOf(char script) { return script == 'e' ? "Times New Roman" : "Nirvel"; }
+
+void text(HDC hDC, int x, int y, const std::string& s, int colo) {
+    ColorMaker(colo);
+    SetTextColor(hDC, CurrentColor());
+    TextOut(hDC, x, y, s.c_str(), int(s.size()));
+}
+
+// Text in the small Latin font, then returns the x after it.
+int latin(HDC hDC, int x, int y, const std::string& s, int colo) {
+    const HGDIOBJ old = SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
+    text(hDC, x, y, s, colo);
+    const DWORD ext = GetTextExtent(hDC, s.c_str(), int(s.size()));
+    SelectObject(hDC, old);
+    return x + LOWORD(ext);
+}
+
+// One character in the script's own face (Devanagari codes are glyphs only there).
+int glyph(HDC hDC, int x, int y, unsigned char code, char script, int height, int colo) {
+    const HFONT font = FontMaker(height, 0, faceOf(script));
+    const HGDIOBJ old = SelectObject(hDC, font);
+    const char c = char(code);
+    text(hDC, x, y, std::string(1, c), colo);
+    const DWORD ext = GetTextExtent(hDC, &c, 1);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    return x + LOWORD(ext);
+}
+
+void frameRect(HDC hDC, int l, int t, int r, int b, int colo, int thick) {
+    RangeErase(hDC, l, t, r, t + thick, colo);
+    RangeErase(hDC, l, b - thick, r, b, colo);
+    RangeErase(hDC, l, t, l + thick, b, colo);
+    RangeErase(hDC, r - thick, t, r, b, colo);
+}
+
+std::string percent(double r) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%d %%", int(r * 100 + 0.5));
+    return buf;
+}
+
+// The keys of a keyboard at (c1, r1) with the slot's counts summed over the codes of each.
+std::vector<KeyTally> tallyKeys(int c1, int r1, const std::vector<HistoryKey>& counts) {
+    std::vector<KeyTally> keys;
+    for (int code = 32; code <= 126; ++code) {
+        LocationFinder(c1, r1, char(code));
+        if (!KeyFound()) continue;
+        auto it = std::find_if(keys.begin(), keys.end(), [](const KeyTally& k) { return k.cnum == cnum && k.rnum == rnum; });
+        if (it == keys.end()) {
+            keys.push_back(KeyTally{cnum, rnum, wid, (unsigned char)code, 0, 0});
+            it = keys.end() - 1;
+        }
+        for (const HistoryKey& h : counts)
+            if (h.code == code) {
+                it->expected += h.expected;
+                it->wrong += h.wrong;
+            }
+    }
+    return keys;
+}
+
+// The keyboard in the program's own drawing, each practised key in the colour of its rate.
+void drawKeyboard(HDC hDC, int c1, int r1, char script, const std::vector<HistoryKey>& counts,
+                  unsigned char selected) {
+    const HFONT font = FontMaker(17, 0, faceOf(script));
+    const HGDIOBJ old = SelectObject(hDC, font);
+    KeyBoardLayout(hDC, c1, r1, 0, 0, 0, kGrey, kShade);
+    const std::vector<KeyTally> keys = tallyKeys(c1, r1, counts);
+    for (const KeyTally& k : keys) {
+        if (k.expected == 0) continue;
+        LocationFinder(c1, r1, char(k.code));  // KeyButton places its labels by this look-up
+        KeyButton(hDC, k.cnum, k.rnum, k.cnum + k.width, k.rnum + hgt, tintOf(k), kShade, dip, 0,
+                  k.code == ' ' ? 0 : 1, k.code == ' ' ? 0 : char(k.code));
+    }
+    if (selected) {
+        LocationFinder(c1, r1, char(selected));
+        if (KeyFound()) frameRect(hDC, cnum - dip - 6, rnum - 6, cnum + wid + dip + 8, rnum + hgt + dip + 8, kBlue, 3);
+    }
+    SelectObject(hDC, old);
+    DeleteObject(font);
+}
+
+struct Weak {
+    unsigned char code;
+    int expected, wrong;
+};
+
+// Codes by how often they are missed; only codes missed at least once.
+std::vector<Weak> weakest(const std::vector<HistoryKey>& counts, size_t most) {
+    std::vector<Weak> w;
+    for (const HistoryKey& k : counts)
+        if (k.wrong > 0) w.push_back(Weak{k.code, k.expected, k.wrong});
+    std::sort(w.begin(), w.end(), [](const Weak& a, const Weak& b) {
+        const double ra = rateOf(a.expected, a.wrong), rb = rateOf(b.expected, b.wrong);
+        return ra != rb ? ra > rb : a.wrong != b.wrong ? a.wrong > b.wrong : a.code < b.code;
+    });
+    if (w.size() > most) w.resize(most);
+    return w;
+}
+
+// "12 of 80 wrong (15 %), instead: " and the codes typed instead with their counts.
+int weakLine(HDC hDC, int x, int y, int slot, char script, const Weak& k) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%d of %d wrong (%s), typed instead:", k.wrong, k.expected,
+                  percent(rateOf(k.expected, k.wrong)).c_str());
+    x = latin(hDC, x, y, buf, kBlack) + 6;
+    for (const HistorySlip& s : HistoryTypedInstead(slot, script, k.code, 3)) {
+        x = s.typed == ' ' ? latin(hDC, x, y, "Space", kRed) : glyph(hDC, x, y - 3, s.typed, script, 20, kRed);
+        x = latin(hDC, x + 2, y, std::to_string(s.count), kBlack) + 8;
+    }
+    return x;
+}
+
+int niceTop(double v) {
+    int top = 10;
+    while (top < v) top += top < 50 ? 10 : top < 200 ? 25 : 100;
+    return top;
+}
+
+// Bars of speed (navy) and a line of accuracy (red) for a series of points, in the box
+// (l, t)-(r, b); labels under the bars when given.
+void drawSeries(HDC hDC, int l, int t, int r, int b, const std::vector<double>& speed,
+                const std::vector<double>& accuracy, const std::vector<std::string>& labels, int speedTop) {
+    RangeErase(hDC, l, t, r, b, kWhite);
+    frameRect(hDC, l, t, r, b, kShade, 1);
+    // Grid lines at a quarter, a half and three quarters.
+    for (int q = 1; q < 4; ++q) RangeErase(hDC, l + 1, b - (b - t) * q / 4, r - 1, b - (b - t) * q / 4 + 1, kGrey);
+    const int n = int(speed.size());
+    if (n == 0) {
+        latin(hDC, l + 8, (t + b) / 2 - 6, "Nothing typed yet", kShade);
+        return;
+    }
+    const int slotW = std::max(1, (r - l - 4) / std::max(n, 1));
+    const int barW = std::max(2, slotW * 2 / 3);
+    int lastX = -1, lastY = -1;
+    const HPEN pen = PenIn(kRed);
+    const HGDIOBJ oldPen = SelectObject(hDC, pen);
+    for (int i = 0; i < n; ++i) {
+        const int x = l + 2 + i * slotW + (slotW - barW) / 2;
+        if (speed[size_t(i)] > 0) {
+            const int h = int((b - t - 2) * std::min(1.0, speed[size_t(i)] / speedTop));
+            RangeErase(hDC, x, b - 1 - h, x + barW, b - 1, kNavy);
+        }
+        const int ax = x + barW / 2;
+        const int ay = b - 2 - int((b - t - 4) * std::clamp(accuracy[size_t(i)], 0.0, 1.0));
+        if (lastX >= 0) {
+            DrawLine(hDC, lastX, lastY, ax, ay);
+            DrawLine(hDC, lastX, lastY + 1, ax, ay + 1);
+        }
+        RangeErase(hDC, ax - 2, ay - 2, ax + 3, ay + 3, kRed);
+        lastX = ax;
+        lastY = ay;
+        if (i < int(labels.size()) && !labels[size_t(i)].empty())
+            latin(hDC, x - 2, b + 2, labels[size_t(i)], kBlack);
+    }
+    SelectObject(hDC, oldPen);
+    DeleteObject(pen);
+}
+
+}  // namespace
+
+void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigned char selected) {
+    RangeErase(hDC, 0, 0, width, height, kWhite);
+    SetBkMode(hDC, TRANSPARENT);
+    const std::vector<HistoryKey> counts = HistoryKeyCounts(slot, script);
+
+    // The keyboard and its legend.
+    const int c1 = 24, r1 = 26;
+    latin(hDC, 4, 2, "Keys by how often they are missed", kBlack);
+    drawKeyboard(hDC, c1, r1, script, counts, selected);
+    int y = r1 + 230;
+    int x = 4;
+    const struct {
+        int colo;
+        const char* what;
+    } legend[] = {{kGrey, "not typed"}, {kGreen, "never missed"}, {kPale, "under 5 %"},
+                  {kYellow, "5 to 15 %"}, {kRed, "15 % or more missed"}};
+    for (const auto& e : legend) {
+        RangeErase(hDC, x, y + 1, x + 14, y + 13, kBlack);
+        RangeErase(hDC, x + 1, y + 2, x + 13, y + 12, e.colo);
+        x = latin(hDC, x + 18, y, e.what, kBlack) + 14;
+    }
+
+    // The key chosen in the list, spelled out.
+    y += 20;
+    if (selected) {
+        int e = 0, w = 0;
+        for (const HistoryKey& k : counts)
+            if (k.code == selected) e = k.expected, w = k.wrong;
+        x = latin(hDC, 4, y, "Key", kBlack) + 6;
+        x = selected == ' ' ? latin(hDC, x, y, "Space", kBlue) : glyph(hDC, x, y - 3, selected, script, 20, kBlue);
+        if (e == 0) latin(hDC, x + 8, y, "not typed yet", kBlack);
+        else weakLine(hDC, x + 8, y, slot, script, Weak{selected, e, w});
+    }
+
+    // The five weakest keys.
+    y += 26;
+    const int listW = std::min(width / 2, 330);
+    latin(hDC, 4, y, "The five weakest keys", kBlack);
+    int wy = y + 20;
+    const std::vector<Weak> weak = weakest(counts, 5);
+    if (weak.empty()) latin(hDC, 10, wy, "No key missed yet", kShade);
+    for (const Weak& k : weak) {
+        x = k.code == ' ' ? latin(hDC, 10, wy, "Space", kRed) : glyph(hDC, 12, wy - 4, k.code, script, 22, kRed);
+        weakLine(hDC, std::max(x, 34) + 6, wy, slot, script, k);
+        wy += 26;
+    }
+
+    // The chart: per day, then the latest practice line by line.
+    const int cl = listW + 20, cr = width - 8;
+    const int top = y, bottom = height - 20;
+    const int mid = top + (bottom - top) / 2;
+    const std::vector<HistoryDay> days = HistoryDays(slot, script, 14);
+    const std::vector<HistoryLine> latest = HistoryLatestLines(slot, script, 20);
+    double most = 0;
+    for (const HistoryDay& d : days) most = std::max(most, d.speed);
+    for (const HistoryLine& l : latest) most = std::max(most, l.speed);
+    const int speedTop = niceTop(most);
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "Per day: speed (bars, 0 to %d w/m), accuracy (red, 0 to 100 %%)", speedTop);
+    latin(hDC, cl, top, buf, kBlack);
+    std::vector<double> sp, ac;
+    std::vector<std::string> lb;
+    for (const HistoryDay& d : days) {
+        sp.push_back(d.speed);
+        ac.push_back(d.chars + d.wrong > 0 ? double(d.chars) / (d.chars + d.wrong) : 1);
+        lb.push_back(d.date.size() >= 10 ? d.date.substr(8, 2) : d.date);
+    }
+    drawSeries(hDC, cl, top + 16, cr, mid - 16, sp, ac, lb, speedTop);
+    sp.clear();
+    ac.clear();
+    lb.clear();
+    for (const HistoryLine& l : latest) {
+        sp.push_back(l.speed);
+        ac.push_back(l.chars + l.wrong > 0 ? double(l.chars) / (l.chars + l.wrong) : 1);
+    }
+    std::snprintf(buf, sizeof buf, "Latest practice: the last %d lines", int(latest.size()));
+    latin(hDC, cl, mid, buf, kBlack);
+    drawSeries(hDC, cl, mid + 16, cr, bottom, sp, ac, {}, speedTop);
+}
+
+// [export] -------------------------------------------------------------------------------
+std::string HistoryCsvName(int slot) { return "KelvaHs" + std::to_string(slot + 1) + ".csv"; }
+
+bool ExportHistoryCsv(int slot, const char* file) {
+    std::string out = "date,time,user,script,row group,level,variant,characters,seconds,speed w/m,wrong keys,accuracy %\r\n";
+    for (const HistoryLine& l : HistoryAllLines(slot)) {
+        char when[32] = "";
+        const time_t t = time_t(l.at);
+        struct tm tmv{};
+        if (localtime_r(&t, &tmv)) std::strftime(when, sizeof when, "%Y-%m-%d,%H:%M:%S", &tmv);
+        std::string name = "\"";
+        for (const char* p = l.name; *p; ++p) name += *p == '"' ? std::string("\"\"") : std::string(1, *p);
+        name += "\"";
+        char speed[24] = "";
+        if (l.speed >= 0) std::snprintf(speed, sizeof speed, "%.0f", l.speed);
+        char row[256];
+        std::snprintf(row, sizeof row, "%s,%s,%s,%d,%d,%d,%d,%.1f,%s,%d,%.1f\r\n", when, name.c_str(),
+                      l.script == 'e' ? "English" : "Devanagari", l.rowGroup, l.level, l.variant, l.chars,
+                      l.ticks / TICKS_PER_SECOND, speed, l.wrong,
+                      l.chars + l.wrong > 0 ? 100.0 * l.chars / (l.chars + l.wrong) : 100.0);
+        out += row;
+    }
+    OFSTRUCT of;
+    const HFILE h = OpenFile(file, &of, OF_CREATE);
+    if (h == HFILE_ERROR) return false;
+    const bool written = _lwrite(h, out.data(), UINT(out.size())) == int(out.size());
+    return _lclose(h) == 0 && written;
+}
+
+// [dialog] -------------------------------------------------------------------------------
+namespace {
+
+constexpr int kPicture = 1101, kTitle = 1102, kKeyList = 1103, kExport = 1104;
+
+HBITMAP picture = 0;
+std::vector<unsigned char> listed;  // the code of each row of the key list
+
+int currentSlot() { return iSele1 >= 0 && iSele1 < 5 ? iSele1 : -1; }
+char currentScript() { return lanmode == 'e' ? 'e' : 'n'; }
+
+void redraw(HWND hDlg, unsigned char selected) {
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(GetDlgItem(hDlg, kPicture), &rc);
+    const int w = std::max(1, rc.right - rc.left), h = std::max(1, rc.bottom - rc.top);
+    const HDC mem = CreateCompatibleDC(0);
+    if (!picture) picture = CreateCompatibleBitmap(mem, w, h);
+    const HGDIOBJ old = SelectObject(mem, picture);
+    DrawProgress(mem, w, h, currentSlot(), currentScript(), selected);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    SendDlgItemMessage(hDlg, kPicture, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(picture));
+}
+
+void fillList(HWND hDlg) {
+    listed.clear();
+    std::vector<HistoryKey> counts = HistoryKeyCounts(currentSlot(), currentScript());
+    std::sort(counts.begin(), counts.end(), [](const HistoryKey& a, const HistoryKey& b) {
+        const double ra = rateOf(a.expected, a.wrong), rb = rateOf(b.expected, b.wrong);
+        return ra != rb ? ra > rb : a.code < b.code;
+    });
+    for (const HistoryKey& k : counts) {
+        char row[64];
+        if (k.code == ' ') std::snprintf(row, sizeof row, "Space: %d typed, %d wrong", k.expected, k.wrong);
+        else std::snprintf(row, sizeof row, "Key %c: %d typed, %d wrong", char(k.code), k.expected, k.wrong);
+        SendDlgItemMessage(hDlg, kKeyList, LB_ADDSTRING, 0, row);
+        listed.push_back(k.code);
+    }
+    if (!listed.empty()) SendDlgItemMessage(hDlg, kKeyList, LB_SETCURSEL, 0, 0);
+}
+
+unsigned char selectedCode(HWND hDlg) {
+    const LRESULT row = SendDlgItemMessage(hDlg, kKeyList, LB_GETCURSEL, 0, 0);
+    return row >= 0 && size_t(row) < listed.size() ? listed[size_t(row)] : 0;
+}
+
+void exportCsv(HWND hDlg) {
+    const int slot = currentSlot();
+    if (slot < 0) return;
+    const std::string name = HistoryCsvName(slot);
+    char path[4096] = "";
+    KernelWritePath(name.c_str(), path, sizeof path);
+    std::string msg;
+    if (ExportHistoryCsv(slot, name.c_str()))
+        msg = std::string("The history of ") + UserList[slot] + " was written to " + path + ".";
+    else
+        msg = std::string("The history could not be written to ") + path + ".";
+    MessageBox(hDlg, msg.c_str(), "Progress", MB_OK | MB_ICONASTERISK);
+}
+
+}  // namespace
+
+BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
+    switch (wMessage) {
+    case WM_INITDIALOG: {
+        const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
+        for (int id : {kTitle, kKeyList, kExport, 2}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        char title[80];
+        const int slot = currentSlot();
+        std::snprintf(title, sizeof title, "%s, %s script", slot >= 0 ? UserList[slot] : "No user chosen yet",
+                      currentScript() == 'e' ? "English" : "Devanagari");
+        SetDlgItemText(hDlg, kTitle, title);
+        fillList(hDlg);
+        redraw(hDlg, selectedCode(hDlg));
+        SetFocus(GetDlgItem(hDlg, kKeyList));
+        return FALSE;  // the focus has been placed
+    }
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case kKeyList: redraw(hDlg, selectedCode(hDlg)); return TRUE;
+        case kExport: exportCsv(hDlg); return TRUE;
+        case 1:  // Enter on the list: nothing to confirm
+            return TRUE;
+        case 2: EndDialog(hDlg, 0); return TRUE;
+        default: return TRUE;
+        }
+    case WM_CLOSE: EndDialog(hDlg, 0); return TRUE;
+    default: return FALSE;
+    }
+}
+
+void ProgressWindow(HWND hWnd) {
+    const HINSTANCE inst = GetWindowWord(hWnd, GWW_HINSTANCE);
+    const FARPROC proc = MakeProcInstance(PROGRESSDIALOGPROC, inst);
+    DialogBox(inst, "progressdialog", hWnd, proc);
+    FreeProcInstance(proc);
+    if (picture) DeleteObject(picture);
+    picture = 0;
+    listed.clear();
+}
