@@ -329,6 +329,9 @@ bool flush(HWND owner) {
             continue;
         }
         tell(owner, waitText(reason(rc)));
+        // Opened afresh for the next line, so that a file made writable again, or a disk
+        // with room again, is seen; a lock is only waited out.
+        if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) closeDb();
         return false;
     }
     return waiting.empty();

@@ -213,8 +213,8 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
     const std::vector<HistoryKey> counts = HistoryKeyCounts(slot, script);
 
     // The keyboard and its legend.
-    const int c1 = 24, r1 = 26;
-    latin(hDC, 4, 2, "Keys by how often they are missed", kBlack);
+    const int c1 = 24, r1 = 40;
+    latin(hDC, 4, 4, "Keys by how often they are missed", kBlack);
     drawKeyboard(hDC, c1, r1, script, counts, selected);
     int y = r1 + 230;
     int x = 4;
@@ -272,7 +272,7 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
     for (const HistoryDay& d : days) {
         sp.push_back(d.speed);
         ac.push_back(d.chars + d.wrong > 0 ? double(d.chars) / (d.chars + d.wrong) : 1);
-        lb.push_back(d.date.size() >= 10 ? d.date.substr(8, 2) : d.date);
+        lb.push_back(d.date.size() >= 10 ? d.date.substr(5, 5) : d.date);  // MM-DD
     }
     drawSeries(hDC, cl, top + 16, cr, mid - 16, sp, ac, lb, speedTop);
     sp.clear();
