@@ -377,7 +377,9 @@ bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<Hi
     if (refused) return false;
     waiting.push_back(Waiting{line, keys, slips});
     if (waiting.size() > kMostWaiting) waiting.pop_front();
-    return flush(owner);
+    if (flush(owner)) return true;
+    if (refused) waiting.clear();  // this run will not write that file: nothing to keep
+    return false;
 }
 
 void HistoryClearSlot(HWND owner, int slot) {
