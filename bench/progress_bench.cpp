@@ -1,0 +1,115 @@
+// progress_bench.cpp - what counting and the history add to typing: a wrong key through
+// TextWriter (counted, the wrong-key panel redrawn), the key that ends a line (speed, the
+// line recorded in its transaction, the next line shown), and recording one line alone.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/app.h"
+#include "bench/bench_support.h"
+#include "core/globals.h"
+#include "lessons/lessons.h"
+#include "progress/history.h"
+
+namespace {
+
+class Scratch {
+public:
+    Scratch() {
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) old = cwd;
+        char tmpl[] = "/tmp/kelvaran-bench-XXXXXX";
+        if (mkdtemp(tmpl) && chdir(tmpl) == 0) dir = tmpl;
+        KernelSetUserFolder(dir);
+    }
+    ~Scratch() {
+        HistoryClose();
+        KernelSetUserFolder("");
+        if (!old.empty() && chdir(old.c_str()) != 0) std::abort();
+        std::error_code ec;
+        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+
+private:
+    std::string old, dir;
+};
+
+const char kLesson[] =
+    "dad ask a lad ask all add fall hall lass sad glad flag gash lash dash flash salad "
+    "alas a lass had a salad; a lad had a flask; dad asks a lass; all fall; all sad lads";
+
+HWND startExercise(HeadlessHost& host) {
+    const HWND h = BenchWindow(host, 1280, 761);
+    axsiz = 1280;
+    OnSize(1280, 761);
+    lanmode = 'e';
+    lstrcpy(FontName, "Times New Roman");
+    showinfo = 1;
+    iSele1 = 0;
+    lstrcpy(UserList[0], "Bench");
+    std::ofstream("kelv1e11.lsn", std::ios::binary) << kLesson;
+    lstrcpy(LessonFile, "kelv1e11.lsn");
+    return h;
+}
+
+// A wrong key: the worst single key, since the wrong-key panel changes every time.
+void BM_TextWriterWrongKey(benchmark::State& state) {
+    Scratch scratch;
+    HeadlessHost host;
+    const HWND h = startExercise(host);
+    const HDC dc = GetDC(h);
+    qdisp = 1;
+    TextWriter(h, dc, TCOL, TROW, 0, 0, 0);
+    for (auto _ : state) TextWriter(h, dc, TCOL, TROW, '~', 1, 0);
+    ReleaseDC(h, dc);
+    PlatformReset();
+}
+BENCHMARK(BM_TextWriterWrongKey)->Unit(benchmark::kMicrosecond);
+
+// The key that ends a line, with one wrong key in the line: the speed, the line and its
+// counts written in one transaction, the next line read and shown.
+void BM_TextWriterLineEndingKey(benchmark::State& state) {
+    Scratch scratch;
+    HeadlessHost host;
+    const HWND h = startExercise(host);
+    const HDC dc = GetDC(h);
+    qdisp = 1;
+    TextWriter(h, dc, TCOL, TROW, 0, 0, 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        TextWriter(h, dc, TCOL, TROW, '~', 1, 0);
+        while (di + 2 < lstrlen(questext)) TextWriter(h, dc, TCOL, TROW, questext[di + 1], 1, 0);
+        host.now += 3'000'000;  // three seconds for the line
+        state.ResumeTiming();
+        TextWriter(h, dc, TCOL, TROW, questext[di + 1], 1, 0);
+    }
+    ReleaseDC(h, dc);
+    PlatformReset();
+}
+BENCHMARK(BM_TextWriterLineEndingKey)->Unit(benchmark::kMicrosecond);
+
+// One line of 23 characters with 15 codes and 3 slips, its transaction committed (WAL).
+void BM_HistoryRecordLine(benchmark::State& state) {
+    Scratch scratch;
+    HistoryLine line;
+    std::strcpy(line.name, "Bench");
+    line.chars = 23;
+    line.ticks = 60;
+    line.speed = 40;
+    line.wrong = 3;
+    std::vector<HistoryKey> keys;
+    for (int i = 0; i < 15; ++i) keys.push_back(HistoryKey{(unsigned char)('a' + i), 2, i < 3 ? 1 : 0});
+    const std::vector<HistorySlip> slips = {{'a', 's', 1}, {'b', 'v', 1}, {'c', 'x', 1}};
+    int n = 0;
+    for (auto _ : state) {
+        line.at = ++n;
+        if (!HistoryRecordLine(0, line, keys, slips)) state.SkipWithError("not written");
+    }
+}
+BENCHMARK(BM_HistoryRecordLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
