@@ -24,10 +24,11 @@ OUTPUT = os.environ.get("NIRVEL_LESSON_OUTPUT", "")
 HUNSPELL = os.environ.get("NIRVEL_HUNSPELL") or shutil.which("hunspell") or "hunspell"
 DICTIONARY = "/usr/share/hunspell/ne_NP"
 
-MIN_SIZE, MAX_SIZE = 600, 1500
+MIN_SIZE, MAX_SIZE = 600, 32767   # the reader compares positions as 16-bit numbers
 LINE = 26          # the reader's line window
 MIN_CUT = 12       # it cuts at a space only from this index on
 MIN_SPELLED = 0.90
+MIN_DRILLED = 20   # strokes of every character a first level brings in
 
 HOME = "asdfghjkl;'" + "ASDFGHJKL:\""
 TOP = "qwertyuiop[]" + "QWERTYUIOP{}"
@@ -41,6 +42,16 @@ GROUPS = {
     3: (HOME + BOTTOM, BOTTOM),
     4: (ALL, ALL),
 }
+# Keys as (unshifted, shifted) pairs; a group's new keys are those it adds to the
+# home row, and the home row's own for the home-row group.
+HOME_KEYS = list(zip(HOME[:11], HOME[11:]))
+NEW_KEYS = {
+    1: HOME_KEYS,
+    2: list(zip(TOP[:12], TOP[12:])) + list(zip(NUMBERS[:14], NUMBERS[14:])),
+    3: list(zip(BOTTOM[:10], BOTTOM[10:])),
+}
+NEW_KEYS[4] = NEW_KEYS[2] + NEW_KEYS[3]
+NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
@@ -128,6 +139,13 @@ class Lessons(unittest.TestCase):
                 for line in lines:
                     # । and , belong to the word before them
                     self.assertNotIn(line[:1], (b".", b","), f"line {line!r} starts with a stop")
+                # a stub of a last line is over before the typing has a pace
+                self.assertGreaterEqual(len(lines[-1]), MIN_CUT,
+                                        f"last line {self.codec.decode(lines[-1])}")
+                # the reader starts over with the first 26 bytes uncut: the 26th must be
+                # the space after a word, or every later pass splits that word
+                self.assertEqual(data[LINE - 1:LINE], b" ",
+                                 f"restart line {self.codec.decode(data[:LINE])}")
 
     def test_first_level_drills_every_key_of_the_group(self):
         for v in (1, 2):

@@ -145,7 +145,7 @@ TEST(EnglishLessons, EveryLessonIsShippedWithAReasonableLength) {
     ASSERT_TRUE(fs::is_regular_file(path)) << path;
     const auto size = fs::file_size(path);
     EXPECT_GE(size, 600u);
-    EXPECT_LE(size, 1500u);
+    EXPECT_LE(size, 32767u) << "the reader compares positions as 16-bit numbers";
   }
 }
 
@@ -250,8 +250,8 @@ TEST(EnglishLessons, ReaderLinesHoldWholeWordsAndNoneIsAStub) {
     const std::vector<Line> lines = FirstPassLines(text);
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
       EXPECT_TRUE(lines[i].cut_at_space) << "line " << i << " ends inside a word: \"" << lines[i].text << "\"";
-    // Speed is counted as if every line held 25 characters, so a stub of a
-    // last line would give the learner a wildly high speed.
+    // A stub of a last line is over before the typing has a pace, and its
+    // speed says little.
     EXPECT_GE(lines.back().text.size(), kMinCut) << "last line: \"" << lines.back().text << "\"";
     // After the end the reader starts over with the first 26 bytes uncut, so
     // the 26th must be the space after a word for that line to stay whole.
