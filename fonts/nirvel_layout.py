@@ -98,7 +98,9 @@ def systematic_syllables(codec):
         for c2 in simple:
             pair = c1 + nirvel_codec.HALANT + c2
             out.append(pair + nirvel_codec.RAKAR)
-            for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0947", "\u0948"):
+            out.append(pair + nirvel_codec.HALANT + "य")   # as in the many -्याउ verbs
+            for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0943", "\u0947",
+                      "\u0948"):
                 out.append(pair + v)
     for v in sorted(nirvel_codec.INDEPENDENT_VOWELS):
         for m in mods:
