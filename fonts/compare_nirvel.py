@@ -571,6 +571,47 @@ def hausdorff_px(fine, a, b, limit_px=6.0):
     return limit_px
 
 
+def misfit_px(fit, a, b, reach_px=6):
+    """How far the pieces of a sit from where b draws them, in lesson px.
+
+    Each piece of a (when a has several) is slid over what b draws beyond
+    a's other pieces, and the shift that matches best within reach_px is its
+    misfit: a sign that shaping draws inside one glyph with its letter (ँ in
+    ैँ, the rakar of प्र, ु in हु) is found in that glyph this way."""
+    if len(a) < 2:
+        return 0.0
+    np = fit.np
+    k = fit.ppem // PPEM
+    reach = reach_px * k
+    frame = frame_of(a, b, pad=reach_px / fit.scale + 40)
+    B = fit.draw(b, frame)
+    worst = 0.0
+    for i, p in enumerate(a):
+        P = fit.draw([p], frame)
+        rest = fit.draw([x for n, x in enumerate(a) if n != i], frame)
+        R = np.maximum(B - rest, 0.0)
+        rows, cols = np.nonzero(P > 0.05)
+        if not len(rows):
+            continue
+        r0, r1, c0, c1 = rows.min(), rows.max() + 1, cols.min(), cols.max() + 1
+        Pc = P[r0:r1, c0:c1]
+        h, w = B.shape
+        best = None
+        for dy in range(-reach, reach + 1):
+            if r0 + dy < 0 or r1 + dy > h:
+                continue
+            for dx in range(-reach, reach + 1):
+                if c0 + dx < 0 or c1 + dx > w:
+                    continue
+                d = float(np.abs(Pc - R[r0 + dy:r1 + dy, c0 + dx:c1 + dx]).sum())
+                cand = (d, dx * dx + dy * dy)
+                if best is None or cand < best[0]:
+                    best = (cand, math.hypot(dx, dy) / k)
+        if best is not None:
+            worst = max(worst, best[1])
+    return worst
+
+
 # --- scoring ----------------------------------------------------------------------
 
 def threshold_units(upem):
@@ -632,7 +673,7 @@ def contact_share(raster, run, i):
     return float((mark * rest).sum()) / ink if ink > 0 else 0.0
 
 
-def score(word, nir, ref, lang, raster, fine, limit):
+def score(word, nir, ref, lang, raster, fine, fit, limit):
     r = Result(lang)
     r.reading = read_run(nir)
     if r.reading != word:
@@ -646,6 +687,8 @@ def score(word, nir, ref, lang, raster, fine, limit):
         if tag == "equal":
             for k in range(a1 - a0):
                 match[a0 + k] = b0 + k
+        elif blocks and blocks[-1][1] == a0 and blocks[-1][3] == b0:
+            blocks[-1] = (blocks[-1][0], a1, blocks[-1][2], b1)
         else:
             blocks.append((a0, a1, b0, b1))
     back = {j: i for i, j in match.items()}
@@ -671,7 +714,8 @@ def score(word, nir, ref, lang, raster, fine, limit):
         a, b = (None, None) if k is None else (nir[k], ref[match[k]])
         moved_a = [_moved(p, -(a.x if a else 0)) for p in na]
         moved_b = [_moved(q, -(b.x if b else 0)) for q in nb]
-        dist = hausdorff_px(fine, moved_a, moved_b)
+        dist = max(hausdorff_px(fine, moved_a, moved_b),
+                   misfit_px(fit, moved_a, moved_b), misfit_px(fit, moved_b, moved_a))
         if dist < THRESHOLD_PX:
             continue
         formed.append(a0)
@@ -705,14 +749,14 @@ def score(word, nir, ref, lang, raster, fine, limit):
         o = _owner(nir, i)
         base = nir[o].text if o is not None else ""
         if p.name != q.name and p.spacing:
-            r.defects.append((f"{p.text} width", f"{p.text} over {_next_text(nir, i)}", size))
+            r.defects.append((f"{sign_name(p.text)} width", f"{p.text} over {_next_text(nir, i)}", size))
         elif p.spacing:
             if any((k if k is not None else -1) < a0 <= i for a0 in formed):
                 continue  # the stretch before it already counts as another form
             prev = a.text if a else "start"
             r.defects.append(("gap", f"{prev}|{p.text}", size))
         else:
-            r.defects.append((f"{p.text} place", f"{p.text} on {base}", size))
+            r.defects.append((f"{sign_name(p.text)} place", f"{p.text} on {base}", size))
 
     # misreads by geometry: marks over another syllable, marks lost in ink
     for i, p in enumerate(nir):
@@ -739,6 +783,18 @@ def score(word, nir, ref, lang, raster, fine, limit):
                                    f"shaped {near_r:.0%}"))
     r.pixel = pixel_score(raster, nir, ref)
     return r
+
+
+_SIGN_NAMES = {"\u093f": "i-sign", "\u0940": "ii-sign", "\u0941": "u-sign", "\u0942": "uu-sign",
+               "\u0943": "ri-sign", "\u0947": "e-sign", "\u0948": "ai-sign", "\u094b": "o-sign",
+               "\u094c": "au-sign", "\u093e": "aa-sign", "\u0902": "anusvara",
+               "\u0901": "candrabindu", "\u0903": "visarga", HALANT: "halant", REPH: "reph",
+               RAKAR: "rakar", "\u0940\u0901": "ii-candrabindu"}
+
+
+def sign_name(text):
+    """Kinds are named in ASCII, so that the sheets' label face can show them."""
+    return _SIGN_NAMES.get(text, text)
 
 
 def _next_text(run, i):
@@ -790,12 +846,14 @@ def compare(words, font, source, hb_shape, map_path):
             for lang in LANGUAGES}
     raster = Raster({"noto": noto, "nirvel": nirvel}, PPEM)
     fine = Raster({"noto": noto, "nirvel": nirvel}, PPEM * FINE)
+    fit = Raster({"noto": noto, "nirvel": nirvel}, PPEM * 2)
     limit = threshold_units(noto.upem)
     for k, it in enumerate(good):
         it.nir, it.advance = ctx.run(nir_runs[k], it.spans)
         for lang in LANGUAGES:
             it.refs[lang], _ = noto_run(ctx, refs[lang][k], it.spans)
-            it.results[lang] = score(it.text, it.nir, it.refs[lang], lang, raster, fine, limit)
+            it.results[lang] = score(it.text, it.nir, it.refs[lang], lang, raster, fine, fit,
+                                     limit)
         it.best = min(it.results.values(), key=lambda r: (r.rank(), LANGUAGES.index(r.lang)))
     return items, ctx.unknown, texts
 
