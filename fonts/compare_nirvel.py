@@ -810,6 +810,25 @@ def _moved(p, dx):
 
 # --- the run ----------------------------------------------------------------------
 
+class Judge:
+    """Scores drawn runs; holds the renderers, which cache their glyphs."""
+
+    def __init__(self, nirvel, noto, texts):
+        faces = {"noto": noto, "nirvel": nirvel}
+        self.ctx = Flattener(nirvel, noto, texts)
+        self.raster = Raster(faces, PPEM)
+        self.fine = Raster(faces, PPEM * FINE)
+        self.fit = Raster(faces, PPEM * 2)
+        self.limit = threshold_units(noto.upem)
+
+    def pieces(self, glyphs):
+        """Pieces from (Noto glyph name, x, y, syllable) tuples."""
+        return [make_piece(self.ctx, n, x, y, syl, "noto") for n, x, y, syl in glyphs]
+
+    def score(self, word, nir, ref, lang="ne"):
+        return score(word, nir, ref, lang, self.raster, self.fine, self.fit, self.limit)
+
+
 class Word:
     def __init__(self, text, count):
         self.text, self.count = text, count
@@ -844,16 +863,12 @@ def compare(words, font, source, hb_shape, map_path):
     refs = {lang: hb_shape_lines(hb_shape, source, [it.text for it in good],
                                  ["--script=deva", f"--language={lang}", "--direction=ltr"])
             for lang in LANGUAGES}
-    raster = Raster({"noto": noto, "nirvel": nirvel}, PPEM)
-    fine = Raster({"noto": noto, "nirvel": nirvel}, PPEM * FINE)
-    fit = Raster({"noto": noto, "nirvel": nirvel}, PPEM * 2)
-    limit = threshold_units(noto.upem)
+    judge = Judge(nirvel, noto, texts)
     for k, it in enumerate(good):
         it.nir, it.advance = ctx.run(nir_runs[k], it.spans)
         for lang in LANGUAGES:
             it.refs[lang], _ = noto_run(ctx, refs[lang][k], it.spans)
-            it.results[lang] = score(it.text, it.nir, it.refs[lang], lang, raster, fine, fit,
-                                     limit)
+            it.results[lang] = judge.score(it.text, it.nir, it.refs[lang], lang)
         it.best = min(it.results.values(), key=lambda r: (r.rank(), LANGUAGES.index(r.lang)))
     return items, ctx.unknown, texts
 

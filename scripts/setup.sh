@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   python3 python3-fonttools libharfbuzz-bin hunspell hunspell-ne wamerican
+  python3-freetype python3-pil python3-numpy
 )
 missing=()
 for p in "${packages[@]}"; do
