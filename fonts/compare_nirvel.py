@@ -687,7 +687,11 @@ def score(word, nir, ref, lang, raster, fine, fit, limit):
         if tag == "equal":
             for k in range(a1 - a0):
                 match[a0 + k] = b0 + k
-        elif blocks and blocks[-1][1] == a0 and blocks[-1][3] == b0:
+        elif blocks and (blocks[-1][1] == a0 and blocks[-1][3] == b0
+                         or _syllables(nir, ref, blocks[-1])
+                         & _syllables(nir, ref, (a0, a1, b0, b1))):
+            # one stretch: next to the last, or in a syllable with it (ि with ँ
+            # in one glyph before the consonant, against ि before it and ँ after)
             blocks[-1] = (blocks[-1][0], a1, blocks[-1][2], b1)
         else:
             blocks.append((a0, a1, b0, b1))
@@ -749,7 +753,8 @@ def score(word, nir, ref, lang, raster, fine, fit, limit):
         o = _owner(nir, i)
         base = nir[o].text if o is not None else ""
         if p.name != q.name and p.spacing:
-            r.defects.append((f"{sign_name(p.text)} width", f"{p.text} over {_next_text(nir, i)}", size))
+            r.defects.append((f"{sign_name(p.text)} width",
+                              f"{p.text} over {_next_text(nir, i)}", size))
         elif p.spacing:
             if any((k if k is not None else -1) < a0 <= i for a0 in formed):
                 continue  # the stretch before it already counts as another form
@@ -795,6 +800,11 @@ _SIGN_NAMES = {"\u093f": "i-sign", "\u0940": "ii-sign", "\u0941": "u-sign", "\u0
 def sign_name(text):
     """Kinds are named in ASCII, so that the sheets' label face can show them."""
     return _SIGN_NAMES.get(text, text)
+
+
+def _syllables(nir, ref, block):
+    a0, a1, b0, b1 = block
+    return {p.syl for p in nir[a0:a1]} | {q.syl for q in ref[b0:b1]}
 
 
 def _next_text(run, i):
@@ -878,10 +888,6 @@ def order_key(it):
     return (-{"right": 0, "off": 1, "misread": 2}[r.verdict], -r.pixel, it.text)
 
 
-def coarse(kind):
-    return kind
-
-
 def summarise(items, goal, name):
     scored = [it for it in items if it.best]
     refused = [it for it in items if not it.best]
@@ -919,7 +925,7 @@ def summarise(items, goal, name):
     right_share = 100 * len(by["right"]) / max(n, 1)
     suspicious = [it for it in by["right"] if it.best.pixel > 0.25]
     if suspicious:
-        lines.append(f"  right but with a pixel score over 0.25 (look at them): "
+        lines.append("  right, but with a pixel score over 0.25 (worth a look): "
                      + " ".join(it.text for it in suspicious[:20]))
     for it in refused:
         lines.append(f"  refused: {it.text}: {it.error}")
@@ -1001,7 +1007,8 @@ def main(argv=None):
     src.add_argument("--words", help="a file of words, one a line (# starts a comment)")
     src.add_argument("--lessons", help="a folder of lesson sources kelv?n??.txt")
     ap.add_argument("--out", default="nirvel-compare", help="folder for the summary, TSV, sheets")
-    ap.add_argument("--goal", type=float, default=99.5, help="percent of words that must look right")
+    ap.add_argument("--goal", type=float, default=99.5,
+                    help="percent of words that must look right")
     ap.add_argument("--sheets", type=int, help="number of sheets (default: all words not right)")
     args = ap.parse_args(argv)
     try:

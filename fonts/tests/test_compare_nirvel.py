@@ -130,7 +130,7 @@ class Scorer(unittest.TestCase):
         self.assertIn("order", kinds)
 
     def test_a_sign_run_into_a_stack_misreads(self):
-        # ड्डु with ु hung under the stacked ड्ड, where shaping writes ड्‌डु
+        # ड्डु with ु hung under the stacked ड्ड, where shaping writes ड, a visible halant, ड ु
         v, kinds = self.verdict("ड्डु", [("ddaddadeva", 0, 0, 0),
                                         ("uvowelsigndeva", 577, 0, 0)])
         self.assertEqual(v, "misread")
