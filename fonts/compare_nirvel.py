@@ -520,18 +520,10 @@ def pixel_score(raster, a, b):
     pad = SHIFT_PX / raster.scale + 40
     frame = frame_of(a, b, pad=pad)
     A, B = raster.draw(a, frame), raster.draw(b, frame)
-    ink = max(B.sum(), 1e-6)
-    best = None
+    ink = max(float(B.sum()), 1e-6)
     k = SHIFT_PX
-    h, w = A.shape
-    for sy in range(-k, k + 1):
-        for sx in range(-k, k + 1):
-            As = A[max(sy, 0):h + min(sy, 0), max(sx, 0):w + min(sx, 0)]
-            Bs = B[max(-sy, 0):h + min(-sy, 0), max(-sx, 0):w + min(-sx, 0)]
-            d = float(np.abs(As - Bs).sum()) / ink
-            if best is None or d < best:
-                best = d
-    return best
+    windows = np.lib.stride_tricks.sliding_window_view(np.pad(A, k), B.shape)
+    return float(np.abs(windows - B).sum(axis=(2, 3)).min()) / ink
 
 
 def _dilate(np, m):
@@ -595,20 +587,16 @@ def misfit_px(fit, a, b, reach_px=6):
             continue
         r0, r1, c0, c1 = rows.min(), rows.max() + 1, cols.min(), cols.max() + 1
         Pc = P[r0:r1, c0:c1]
-        h, w = B.shape
-        best = None
-        for dy in range(-reach, reach + 1):
-            if r0 + dy < 0 or r1 + dy > h:
-                continue
-            for dx in range(-reach, reach + 1):
-                if c0 + dx < 0 or c1 + dx > w:
-                    continue
-                d = float(np.abs(Pc - R[r0 + dy:r1 + dy, c0 + dx:c1 + dx]).sum())
-                cand = (d, dx * dx + dy * dy)
-                if best is None or cand < best[0]:
-                    best = (cand, math.hypot(dx, dy) / k)
-        if best is not None:
-            worst = max(worst, best[1])
+        # R around the piece, reach on every side; the window at (dy, dx) is the
+        # piece moved by dy - reach, dx - reach
+        Rp = np.pad(R, reach)[r0:r1 + 2 * reach, c0:c1 + 2 * reach]
+        windows = np.lib.stride_tricks.sliding_window_view(Rp, Pc.shape)
+        cost = np.abs(windows - Pc).sum(axis=(2, 3))
+        ys, xs = np.mgrid[-reach:reach + 1, -reach:reach + 1]
+        # the best match; of equal ones the nearest
+        order = np.lexsort(((ys * ys + xs * xs).ravel(), np.round(cost, 4).ravel()))
+        best = order[0]
+        worst = max(worst, math.hypot(ys.ravel()[best], xs.ravel()[best]) / k)
     return worst
 
 
@@ -718,8 +706,9 @@ def score(word, nir, ref, lang, raster, fine, fit, limit):
         a, b = (None, None) if k is None else (nir[k], ref[match[k]])
         moved_a = [_moved(p, -(a.x if a else 0)) for p in na]
         moved_b = [_moved(q, -(b.x if b else 0)) for q in nb]
-        dist = max(hausdorff_px(fine, moved_a, moved_b),
-                   misfit_px(fit, moved_a, moved_b), misfit_px(fit, moved_b, moved_a))
+        dist = hausdorff_px(fine, moved_a, moved_b)
+        if dist < THRESHOLD_PX:
+            dist = max(dist, misfit_px(fit, moved_a, moved_b), misfit_px(fit, moved_b, moved_a))
         if dist < THRESHOLD_PX:
             continue
         formed.append(a0)
