@@ -316,10 +316,23 @@ class Flattener:
         pen = 0
         for g in glyphs:
             syl = _syllable_of(spans, g["cl"], "byte")
-            for name, x, y, src in self.leaves(g["g"], pen + g["dx"], g["dy"]):
-                pieces.append(make_piece(self, name, x, y, syl, src))
+            parts = [make_piece(self, name, x, y, syl, src)
+                     for name, x, y, src in self.leaves(g["g"], pen + g["dx"], g["dy"])]
+            pieces += visual_order([p for p in parts if p.box is not None])
             pen += g["ax"]
-        return [p for p in pieces if p.box is not None], pen
+        return pieces, pen
+
+
+def visual_order(parts):
+    """The parts of one composite left to right, each mark after the letter it follows."""
+    units = []
+    for p in parts:
+        if p.spacing or not units:
+            units.append([p])
+        else:
+            units[-1].append(p)
+    units.sort(key=lambda u: u[0].x if u[0].spacing else -1e9)
+    return [p for u in units for p in u]
 
 
 def make_piece(ctx, name, x, y, syl, src):
