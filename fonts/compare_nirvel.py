@@ -923,7 +923,7 @@ def summarise(items, goal, name):
         lines.append("  looks off, by kind (a word may have several):")
         for kind, ws in sorted(kinds.items(), key=lambda kv: (-len(kv[1]), kv[0])):
             ex = " ".join(it.text for it in sorted(ws, key=lambda it: -it.count)[:8])
-            lines.append(f"    {kind:14s} {len(ws):4d} words  {ex}")
+            lines.append(f"    {kind:20s} {len(ws):4d} words  {ex}")
     right_share = 100 * len(by["right"]) / max(n, 1)
     suspicious = [it for it in by["right"] if it.best.pixel > 0.25]
     if suspicious:
