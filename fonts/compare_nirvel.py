@@ -93,6 +93,7 @@ SHIFT_PX = 3              # the pixel score's shift search
 HIDDEN_CONTACT = 1 / 3    # this share of a mark's ink within 1 px of other ink: hidden ...
 HIDDEN_MARGIN = 0.15      # ... when it is at least this much more than in shaping
 PER_SHEET = 40
+LESSON_LINE = 26           # the lesson reader's line window, in codes
 STRIP = "।,()."
 LANGUAGES = ("ne", "und")
 
@@ -124,6 +125,19 @@ def lesson_words(directory):
             for w in words_of(f.read()):
                 counts[w] = counts.get(w, 0) + 1
     return counts
+
+
+def lesson_lines(directory, map_path):
+    """The words of every lesson line, cut as the lesson reader cuts a file first."""
+    import render_sample
+    codec = nirvel_codec.Codec(map_path)
+    lines = []
+    for p in sorted(glob.glob(os.path.join(directory, "kelv?n??.txt"))):
+        with open(p, encoding="utf-8") as f:
+            data = codec.encode(nirvel_codec.lesson_text(f.read()))
+        for line in render_sample.wrap_bytes(data, LESSON_LINE):
+            lines.append(words_of(codec.decode(line)))
+    return lines
 
 
 def list_words(path):
@@ -890,7 +904,7 @@ def order_key(it):
     return (-{"right": 0, "off": 1, "misread": 2}[r.verdict], -r.pixel, it.text)
 
 
-def summarise(items, goal, name):
+def summarise(items, goal, name, lines_of_words=None):
     scored = [it for it in items if it.best]
     refused = [it for it in items if not it.best]
     n = len(scored)
@@ -924,6 +938,13 @@ def summarise(items, goal, name):
         for kind, ws in sorted(kinds.items(), key=lambda kv: (-len(kv[1]), kv[0])):
             ex = " ".join(it.text for it in sorted(ws, key=lambda it: -it.count)[:8])
             lines.append(f"    {kind:20s} {len(ws):4d} words  {ex}")
+    if lines_of_words:
+        verdict = {it.text: it.best.verdict for it in scored}
+        off = sum(1 for ws in lines_of_words if any(verdict.get(w) != "right" for w in ws))
+        bad = sum(1 for ws in lines_of_words if any(verdict.get(w) == "misread" for w in ws))
+        lines.append(f"  lesson lines: {off} of {len(lines_of_words)} "
+                     f"({100 * off / len(lines_of_words):.0f} %) hold a word that is not right, "
+                     f"{bad} a misread")
     right_share = 100 * len(by["right"]) / max(n, 1)
     suspicious = [it for it in by["right"] if it.best.pixel > 0.25]
     if suspicious:
@@ -1016,8 +1037,11 @@ def main(argv=None):
     try:
         if args.words:
             words, name = list_words(args.words), os.path.basename(args.words)
+            lines_of_words = None
         else:
-            words, name = lesson_words(args.lessons or DEFAULT_LESSONS), "lessons"
+            folder = args.lessons or DEFAULT_LESSONS
+            words, name = lesson_words(folder), "lessons"
+            lines_of_words = lesson_lines(folder, args.map)
         if not words:
             raise CompareError("no words to compare")
         for w in words:
@@ -1025,7 +1049,7 @@ def main(argv=None):
                 raise CompareError(f"{w!r} is not in NFC")
         items, unknown, _ = compare(words, args.font, args.source_font, args.hb_shape, args.map)
         os.makedirs(args.out, exist_ok=True)
-        lines, ok = summarise(items, args.goal, name)
+        lines, ok = summarise(items, args.goal, name, lines_of_words)
         if unknown:
             lines.append("  glyphs that are not Noto glyphs nor composites of them: "
                          + " ".join(sorted(unknown)))
