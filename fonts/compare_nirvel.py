@@ -985,6 +985,8 @@ def write_sheets(items, out, source, nirvel, count, size=44):
     label = ImageFont.truetype(LABEL_FONT, 12)
     mono = ImageFont.truetype(LABEL_MONO, 12)
     cols, cell_w, cell_h = 5, 300, 2 * size + 2 * int(size * 1.1) + 44
+    for old in glob.glob(os.path.join(out, "sheet-*.png")):
+        os.remove(old)  # a sheet left from an earlier, longer run would mislead
     paths = []
     for s in range(sheets):
         chunk = ranked[s * PER_SHEET:(s + 1) * PER_SHEET]
