@@ -49,7 +49,11 @@ Scoring, at the lesson size of 30 px/em, where 2 px are 67 font units:
               ink of the word, and 0.15 or more above the share shaping gives
               the same mark, so at 30 px/em the sign runs into the letters (ु
               in the stacks ङ्ग and ड्ड). Marks that shaping attaches, as ु
-              to the foot of a stem, touch with under 0.2 of their ink.
+              to the foot of a stem, touch with under 0.2 of their ink. Where
+              shaping draws ं or ँ inside one glyph with its vowel sign (ीं ैं
+              ौँ), the dot is hidden when two thirds of its ink touch other
+              ink (ं in the loop of ी or the flags of ै: 0.75 to 0.83; ँ
+              against ौ, off but legible: 0.58).
   - The pixel score is the share of the shaped word's ink that differs when
     both are drawn at 30 px/em from the same outlines (FreeType, unhinted,
     placed to a quarter pixel), at the best shift within 3 px. It orders the
@@ -92,6 +96,8 @@ FINE = 4                  # the equivalence check draws at PPEM * FINE
 SHIFT_PX = 3              # the pixel score's shift search
 HIDDEN_CONTACT = 1 / 3    # this share of a mark's ink within 1 px of other ink: hidden ...
 HIDDEN_MARGIN = 0.15      # ... when it is at least this much more than in shaping
+HIDDEN_FREE = 2 / 3       # the bar for ं and ँ where shaping has no mark to compare
+FREE_SIGNS = ("\u0902", "\u0901")
 PER_SHEET = 40
 LESSON_LINE = 26           # the lesson reader's line window, in codes
 STRIP = "।,()."
@@ -794,14 +800,20 @@ def score(word, nir, ref, lang, raster, fine, fit, limit):
             same = [k for k, x in enumerate(ref) if x.text == p.text and x.syl == p.syl
                     and k not in back]
             q = same[0] if same else None
-        if q is None:
-            continue
         near_n = contact_share(raster, nir, i)
-        if near_n >= HIDDEN_CONTACT:
-            near_r = contact_share(raster, ref, q)
-            if near_n - near_r >= HIDDEN_MARGIN:
-                r.misreads.append(("hidden", f"{p.text} {near_n:.0%} against other ink, "
-                                   f"shaped {near_r:.0%}"))
+        if near_n < HIDDEN_CONTACT:
+            continue
+        if q is None:
+            # shaping draws the sign inside one glyph with its vowel sign (ीं ैं
+            # ौँ): only the dots, which stand free of every letter, are judged,
+            # against a fixed bar
+            if p.text in FREE_SIGNS and near_n >= HIDDEN_FREE:
+                r.misreads.append(("hidden", f"{p.text} {near_n:.0%} against other ink"))
+            continue
+        near_r = contact_share(raster, ref, q)
+        if near_n - near_r >= HIDDEN_MARGIN:
+            r.misreads.append(("hidden", f"{p.text} {near_n:.0%} against other ink, "
+                               f"shaped {near_r:.0%}"))
     r.pixel = pixel_score(raster, nir, ref)
     return r
 

@@ -136,6 +136,15 @@ class Scorer(unittest.TestCase):
         self.assertEqual(v, "misread")
         self.assertIn("hidden", kinds)
 
+    def test_a_dot_lost_in_a_vowel_sign_misreads(self):
+        # ं placed for a stemmed letter, after ी: it falls into the loop of ी,
+        # where shaping draws ीं as one glyph
+        v, kinds = self.verdict("कहीं", [("kadeva", 0, 0, 0), ("hadeva", 762, 0, 1),
+                                        ("iivowelsigndeva", 1293, 0, 1),
+                                        ("anusvaradeva", 1552, 0, 1)])
+        self.assertEqual(v, "misread")
+        self.assertIn("hidden", kinds)
+
     def test_a_sign_over_another_syllable_misreads(self):
         # े of के drawn over the म that follows
         v, kinds = self.verdict("केम", [("kadeva", 0, 0, 0), ("evowelsigndeva", 762 + 500, 0, 0),
