@@ -86,8 +86,10 @@ void paintLessons(HWND hWnd, HDC hDC) {
     // The 0 in the seventh place stacks the level buttons.
     MouseButtonManager(hWnd, hDC, MTOOLX2, MTOOLY2, 80, 18, 0, 2, 7, 8, 1, 0, 0, 0, 7, 9, 2);
     MouseButtonManager(hWnd, hDC, MTOOLX3, MTOOLY3, 55, 20, 1, 2, 7, 8, 1, 0, 0, 0, 10, 11, 3);
-    // While an exercise runs the panel shows the last line's speed, not the average.
-    UserPanel(hDC, 44, justdoit == 1);
+    // While an exercise runs the panel shows its last line's speed, not the average; before
+    // the lesson's first line (ntime counts its timed lines) letpermin still holds a line of
+    // an earlier lesson, perhaps in the other script, so the average stands until then.
+    UserPanel(hDC, 44, justdoit == 1 && ntime > 0);
 }
 
 }  // namespace
