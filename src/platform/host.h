@@ -80,6 +80,10 @@ const std::string& KernelDataFolder();
 // Empty means the working directory.
 void KernelSetUserFolder(const std::string& folder);
 const std::string& KernelUserFolder();
+// A user folder that cannot be written: the program says so once at start, and saves that
+// could only fail again are not tried (true until set).
+void KernelSetUserFolderUsable(bool usable);
+bool KernelUserFolderUsable();
 // $XDG_DATA_HOME/kelvaran, else ~/.local/share/kelvaran; empty when there is no home.
 std::string KernelDefaultUserFolder();
 // Makes the folder and every missing one above it, then checks that a file can be written
