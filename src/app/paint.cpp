@@ -1,6 +1,11 @@
 // paint.cpp - the window's frame: toolbar set-up, layout on WM_SIZE, painting, shutdown.
 #include "app/app.h"
+
+#include <cstdio>
+#include <cstring>
+
 #include "core/globals.h"
+#include "platform/host.h"
 #include "draw/button.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
@@ -119,4 +124,11 @@ void OnDestroy(HWND hWnd) {
     HistoryClose();
     WinHelp(hWnd, "kelvaran.hlp", HELP_QUIT, 0);
     PostQuitMessage(0);
+}
+
+void OnEndSession(HWND, WPARAM ending) {
+    if (!ending || jonce != 0) return;  // before the users are loaded there is nothing to save
+    // Nobody is there to answer a box: a failure is said where the session's log goes.
+    if (!WriteUserInfo())
+        std::fprintf(stderr, "kelvaran: the user records could not be saved: %s\n", std::strerror(KernelLastError()));
 }
