@@ -18,6 +18,9 @@ void SetUpToolbarStates();
 void OnSize(int width, int height);
 void OnPaint(HWND hWnd, WPARAM wParam);
 void OnDestroy(HWND hWnd);
+// The session ends without Quit (logout, Ctrl-C, the display lost): the users are saved as
+// Quit saves them, once they have been loaded.
+void OnEndSession(HWND hWnd, WPARAM ending);
 void DrawWholeKeyboard(HDC hDC);  // in the current face, at (CNO, RNO)
 void DrawStatusBar(HDC hDC);      // the help panel's frame with "Kelvaran"
 

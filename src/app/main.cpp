@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     PlatformSetHost(&host);
     KernelSetDataFolder(KernelDefaultDataFolder());
     KernelSetUserFolder(dataDir);
+    KernelSetUserFolderUsable(usable);
     RegisterResources();
     if (!usable) {
         // Said once, here; the saves that follow fail quietly and the lessons still work.

@@ -1,6 +1,11 @@
 // paint.cpp - the window's frame: toolbar set-up, layout on WM_SIZE, painting, shutdown.
 #include "app/app.h"
+
+#include <cstdio>
+#include <cstring>
+
 #include "core/globals.h"
+#include "platform/host.h"
 #include "draw/button.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
@@ -86,8 +91,10 @@ void paintLessons(HWND hWnd, HDC hDC) {
     // The 0 in the seventh place stacks the level buttons.
     MouseButtonManager(hWnd, hDC, MTOOLX2, MTOOLY2, 80, 18, 0, 2, 7, 8, 1, 0, 0, 0, 7, 9, 2);
     MouseButtonManager(hWnd, hDC, MTOOLX3, MTOOLY3, 55, 20, 1, 2, 7, 8, 1, 0, 0, 0, 10, 11, 3);
-    // While an exercise runs the panel shows the last line's speed, not the average.
-    UserPanel(hDC, 44, justdoit == 1);
+    // While an exercise runs the panel shows its last line's speed, not the average; before
+    // the lesson's first line (ntime counts its timed lines) letpermin still holds a line of
+    // an earlier lesson, perhaps in the other script, so the average stands until then.
+    UserPanel(hDC, 44, justdoit == 1 && ntime > 0);
 }
 
 }  // namespace
@@ -117,4 +124,11 @@ void OnDestroy(HWND hWnd) {
     HistoryClose();
     WinHelp(hWnd, "kelvaran.hlp", HELP_QUIT, 0);
     PostQuitMessage(0);
+}
+
+void OnEndSession(HWND, WPARAM ending) {
+    if (!ending || jonce != 0) return;  // before the users are loaded there is nothing to save
+    // Nobody is there to answer a box: a failure is said where the session's log goes.
+    if (!WriteUserInfo())
+        std::fprintf(stderr, "kelvaran: the user records could not be saved: %s\n", std::strerror(KernelLastError()));
 }

@@ -7,6 +7,7 @@ LRESULT WNDPROC(HWND hWnd, UINT wMessage, WPARAM wParam, LPARAM lParam) {
     if (ftimetool == 1) SetUpToolbarStates();
     switch (wMessage) {
     case WM_DESTROY: OnDestroy(hWnd); return 0;
+    case WM_ENDSESSION: OnEndSession(hWnd, wParam); return 0;
     case WM_SIZE: OnSize(LOWORD(DWORD(lParam)), HIWORD(DWORD(lParam))); return 0;
     case WM_PAINT: OnPaint(hWnd, wParam); return 0;
     case WM_KEYDOWN: OnKeyDown(hWnd, wParam); return 0;

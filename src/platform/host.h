@@ -67,6 +67,15 @@ void PlatformExpose(const RECT& rc);
 void PlatformMenuCommand(UINT id);
 void PlatformMenuSelect(UINT id);  // 0 when the menu closes or a popup is highlighted
 
+// The session ending against the program's will: SIGTERM, SIGHUP, SIGINT or exit() from
+// inside the toolkit. Catch installs the handlers; a host watches the descriptor and calls
+// Serve when it can be read, which sends WM_ENDSESSION to the main window and then ends the
+// process by that signal. EndSession alone sends the message (once, if the window lives).
+void PlatformCatchSessionEnd();
+int PlatformSessionSignalFd();  // -1 until caught
+void PlatformServeSessionSignal();
+void PlatformEndSession();
+
 // Shows whatever was drawn on the window since it was last presented.
 void PlatformPresentPending();
 
@@ -80,6 +89,10 @@ const std::string& KernelDataFolder();
 // Empty means the working directory.
 void KernelSetUserFolder(const std::string& folder);
 const std::string& KernelUserFolder();
+// A user folder that cannot be written: the program says so once at start, and saves that
+// could only fail again are not tried (true until set).
+void KernelSetUserFolderUsable(bool usable);
+bool KernelUserFolderUsable();
 // $XDG_DATA_HOME/kelvaran, else ~/.local/share/kelvaran; empty when there is no home.
 std::string KernelDefaultUserFolder();
 // Makes the folder and every missing one above it, then checks that a file can be written

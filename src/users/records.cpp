@@ -108,6 +108,7 @@ void GetUserInfo() {
 
 bool WriteUserInfo() {
     if (unreadable) return true;  // told at start: this session is not to be written
+    if (!KernelUserFolderUsable()) return true;  // the data folder cannot be written: told at start
     OFSTRUCT of;
     const HFILE hFile = OpenFile(kUserFile, &of, OF_CREATE);
     if (hFile == HFILE_ERROR) return false;

@@ -196,34 +196,106 @@ TEST_F(Window, FreeHandTypingWhileEditingDoesNothing) {
     EXPECT_FALSE(PeekMessage(&m, 0, 0, 0, PM_NOREMOVE)) << "not even a repaint";
 }
 
-TEST_F(Window, LevelThenRowStartsTheLessonOnTheSecondClick) {
-    answerUserDialogWithOk();
-    click(417 + 20, MTOOLY2 + 23 + 5);  // level 2
-    EXPECT_EQ(smallbutt, 1);
-    EXPECT_EQ(smallret, 2);
-    EXPECT_EQ(justdoit, 0);
-    click(3 + 20, MTOOLY1 + 20);  // home row
-    EXPECT_EQ(justdoit, 1);
-    EXPECT_EQ(std::string(LessonFile).substr(5), "n12.lsn");
-    EXPECT_EQ(showinfo, 1);
-    // Clicking the pressed row button stops it again.
-    click(3 + 20, MTOOLY1 + 20);
-    EXPECT_EQ(justdoit, 0);
-    EXPECT_EQ(bigbutt, 0);
+TEST_F(Window, RowAndLevelStartTheLessonOnTheSecondClickInEitherOrder) {
+    const int level2X = 417 + 20, level2Y = MTOOLY2 + 23 + 5, homeX = 3 + 20, homeY = MTOOLY1 + 20;
+    struct Order {
+        const char* what;
+        int firstX, firstY, secondX, secondY;
+    } orders[] = {
+        {"level, then row", level2X, level2Y, homeX, homeY},
+        {"row, then level", homeX, homeY, level2X, level2Y},
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(o.what);
+        if (showinfo == 0) answerUserDialogWithOk();
+        click(o.firstX, o.firstY);
+        EXPECT_EQ(smallbutt + bigbutt, 1);
+        EXPECT_EQ(justdoit, 0);
+        click(o.secondX, o.secondY);
+        EXPECT_EQ(smallbutt, 1);
+        EXPECT_EQ(smallret, 2);
+        EXPECT_EQ(bigbutt, 1);
+        EXPECT_EQ(bigret, 1);
+        EXPECT_EQ(justdoit, 1);
+        EXPECT_EQ(std::string(LessonFile).substr(5), "n12.lsn");
+        EXPECT_EQ(showinfo, 1);
+        drain();
+        // Clicking the pressed row button stops it again, and clears the text area.
+        click(homeX, homeY);
+        EXPECT_EQ(justdoit, 0);
+        EXPECT_EQ(bigbutt, 0);
+        drain();
+        int ink = 0;
+        for (int y = TROW; y < TROW + 80; ++y)
+            for (int x = TCOL; x < TCOL + 400; ++x) ink += windowPixel(x, y) != kWhite;
+        EXPECT_EQ(ink, 0) << "the lesson lines are gone";
+        click(level2X, level2Y);  // the level comes up too: the next order starts afresh
+        EXPECT_EQ(smallbutt, 0);
+    }
 }
 
-TEST_F(Window, NewUserCancelsTheExerciseAndRaisesTheLessonButtons) {
-    startLesson(106);
-    ASSERT_EQ(justdoit, 1);
-    EXPECT_EQ(mstat[1], 1);
-    EXPECT_EQ(mstat[8], 1);
-    answerUserDialogWithCancel();
-    command(124);
-    EXPECT_EQ(justdoit, 0);
-    EXPECT_EQ(mstat[1], 0);
-    EXPECT_EQ(mstat[8], 0);
-    EXPECT_EQ(bigbutt + smallbutt, 0);
-    EXPECT_EQ(mstat[10], 1) << "the script flag stays";
+TEST_F(Window, NewUserStopsTheExerciseAndRaisesTheLessonButtons) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        startLesson(106);
+        ASSERT_EQ(justdoit, 1);
+        EXPECT_EQ(mstat[1], 1);
+        EXPECT_EQ(mstat[8], 1);
+        if (ok) answerUserDialogWithOk(1);
+        else answerUserDialogWithCancel();
+        command(124);
+        EXPECT_EQ(iSele1, ok ? 1 : 0);
+        EXPECT_EQ(justdoit, 0);
+        EXPECT_EQ(mstat[1], 0);
+        EXPECT_EQ(mstat[8], 0);
+        EXPECT_EQ(bigbutt + smallbutt, 0);
+        EXPECT_EQ(mstat[10], 1) << "the script flag stays";
+        drain();
+    }
+}
+
+TEST_F(Window, FreeHandToolsByMouse) {
+    command(121);
+    drain();
+    const int typing = 3 + 20, drilling = 88 + 20, close = 173 + 20;
+    struct Step {
+        const char* what;
+        int x;             // the tool clicked
+        const char* keys;  // typed after the click
+        int editoron, justdoit, freetype;
+        int pressed;       // the tool down afterwards, 0 for none
+        const char* text;  // the first character of the text being typed, or of the drill line
+    } steps[] = {
+        {"Typing", typing, "abc", 1, 0, 1, 12, "a"},
+        {"the pressed Typing tool ends editing", typing, "d", 0, 0, 1, 0, nullptr},
+        {"Typing again: a new text", typing, "my words", 1, 0, 1, 12, "m"},
+        {"Drilling drills it", drilling, "", 0, 1, 1, 13, "m"},
+        {"Typing while drilling starts a new text", typing, "x", 1, 0, 1, 12, "x"},
+        {"Drilling the new text", drilling, "", 0, 1, 1, 13, "x"},
+        {"the pressed Drilling tool ends the drill", drilling, "", 0, 0, 1, 0, nullptr},
+        {"Close", close, "", 0, 0, 0, 0, nullptr},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        click(s.x, MTOOLY4 + 10);
+        type(s.keys);
+        EXPECT_EQ(editoron, s.editoron);
+        EXPECT_EQ(justdoit, s.justdoit);
+        EXPECT_EQ(freetype, s.freetype);
+        for (int k = 12; k <= 14; ++k) EXPECT_EQ(mstat[k], k == s.pressed ? 1 : 0) << "tool " << k;
+        EXPECT_EQ(eachzero[4], s.pressed == 0 ? 1 : 0);
+        if (s.text && s.editoron == 1) {
+            ASSERT_NE(start, nullptr) << "the typed characters reach the editor";
+            EXPECT_EQ(start->inget[0], s.text[0]);
+        }
+        if (s.text && s.justdoit == 1) {
+            EXPECT_EQ(questext[0], s.text[0]) << "the drill runs on the text";
+        }
+        EXPECT_EQ(paryo, 0);
+        drain();
+    }
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(leakedObjects(), 0);
 }
 
 TEST_F(Window, FlagClicksAlwaysLeaveOneFlagPressed) {
@@ -273,7 +345,14 @@ TEST_F(Window, InGameModeOnlyTheGameButtonsReact) {
     EXPECT_EQ(startgame, 0);
     EXPECT_EQ(lt.top, 30);
     EXPECT_EQ(lt.bottom, ysiz - 21);
-    hover(3 + 20, MTOOLY1 + 20);  // no help line in game mode
+    // No help line in game mode: the field stays blue where the status bar would be
+    // (between the archers, whose feet reach into it).
+    hover(3 + 20, MTOOLY1 + 20);
+    hover(88 + 20, 3 + 10);
+    int drawn = 0;
+    for (int y = ysiz - 21; y < ysiz - 1; ++y)
+        for (int x = 110; x < axsiz - 110; ++x) drawn += windowPixel(x, y) != kBlue;
+    EXPECT_EQ(drawn, 0);
     click(88 + 20, 3 + 10);  // Close
     EXPECT_EQ(gameon, 0);
     EXPECT_FALSE(checked(119));

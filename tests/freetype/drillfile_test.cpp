@@ -26,10 +26,14 @@ TEST_F(DrillFileTest, LeavingTheEditorWritesTheTextToBothFiles) {
         std::string keys, written;
     } cases[] = {{"q", "q"}, {"ab\bc", "ac"}, {"two words", "two words"}, {TextOf(60), TextOf(60)},
                  {TextOf(53) + "\b\b", TextOf(51)}};
+    // The same bytes in both files, whichever script is current.
+    for (const UINT script : {123u, 122u})
     for (UINT leave : {120u, 118u}) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(c.keys + " left by " + std::to_string(leave));
+            SCOPED_TRACE(c.keys + " left by " + std::to_string(leave) + (script == 122u ? " in English" : ""));
             writeFile(kEnglish, std::string(100, 'o'));  // a longer old text is replaced whole
+            writeFile(kDevanagari, std::string(100, 'o'));
+            command(script);
             startTyping();
             type(c.keys);
             command(leave);

@@ -79,10 +79,10 @@ TEST_F(TextListTest, DeleRemovesTheLastCharacter) {
 }
 
 TEST_F(TextListTest, CharactersArePlacedPageByPageAndLineByLine) {
-    const std::string text = TextOf(53);
+    const std::string text = TextOf(131);  // two full pages and one character into line 2
     append(text);
-    EXPECT_EQ(record->pgno, 1);
-    EXPECT_EQ(record->crow, 1);
+    EXPECT_EQ(record->pgno, 2);
+    EXPECT_EQ(record->crow, 2);
     int k = 0;
     for (input_c* n = start; n != temp; n = n->next, ++k) {
         SCOPED_TRACE(k);
@@ -91,12 +91,17 @@ TEST_F(TextListTest, CharactersArePlacedPageByPageAndLineByLine) {
         EXPECT_EQ(n->ccol, 82);
     }
 
-    std::memset(freetext, '#', sizeof freetext);
-    pgref(start, 2, 0);
-    EXPECT_EQ(std::string(freetext, 26), text.substr(26, 26));
-    EXPECT_EQ(std::string(freetext + 26, 4), "####") << "no terminator, nothing after the line";
-    pgref(start, 1, 0);
-    EXPECT_EQ(std::string(freetext, 26), text.substr(0, 26));
+    // Every line of every page comes back on its own, whatever the pages before it hold.
+    const struct {
+        int line, page, from, count;
+    } rows[] = {{2, 0, 26, 26}, {1, 0, 0, 26}, {1, 1, 52, 26}, {2, 1, 78, 26}, {1, 2, 104, 26}, {2, 2, 130, 1}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "line " << r.line << " of page " << r.page);
+        std::memset(freetext, '#', sizeof freetext);
+        pgref(start, r.line, r.page);
+        EXPECT_EQ(std::string(freetext, size_t(r.count)), text.substr(size_t(r.from), size_t(r.count)));
+        EXPECT_EQ(std::string(freetext + r.count, 4), "####") << "no terminator, nothing after the line";
+    }
 }
 
 TEST_F(TextListTest, PgrefStopsAtTheTail) {

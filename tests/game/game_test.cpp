@@ -3,6 +3,8 @@
 
 #include "app/app.h"
 #include "core/globals.h"
+#include "draw/frame.h"
+#include "draw/kit.h"
 #include "game/game.h"
 #include "support/headless.h"
 
@@ -22,6 +24,19 @@ protected:
         while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     }
     void tick() { GameFunc(window, xsiz, ysiz); }
+    void letter(char c) { SendMessage(window, WM_CHAR, WPARAM(uint8_t(c)), 0); }
+    // Pixels of (x, y)-(x + w, y + h) in colour c, or not in it.
+    int pixelsIn(int x, int y, int w, int h, COLORREF c) const {
+        int n = 0;
+        for (int j = y; j < y + h; ++j)
+            for (int i = x; i < x + w; ++i) n += windowPixel(i, j) == c;
+        return n;
+    }
+    int pixelsNotIn(int x, int y, int w, int h, COLORREF c) const { return w * h - pixelsIn(x, y, w, h, c); }
+    // The typed letters' strip, wiped on a hit and on a wrong letter.
+    int typedLetterInk() const { return pixelsIn(90, 480 - 175, 80, 50, kWhite); }
+
+    static constexpr COLORREF kBlue = RGB(0, 0, 255), kWhite = RGB(255, 255, 255);
 };
 
 TEST_F(Game, AVolleyNotTypedRunsItsTwentyFiveStepsAndScoresNothing) {
@@ -52,10 +67,16 @@ TEST_F(Game, AVolleyNotTypedRunsItsTwentyFiveStepsAndScoresNothing) {
 TEST_F(Game, TypingTheLettersScoresAHitAtTheNextTick) {
     tick();
     tick();
-    // A wrong letter first: the volley starts over from its first letter.
-    SendMessage(window, WM_CHAR, 'z', 0);
+    ASSERT_GE(ranlen, 1) << "two letters at least";
+    // A wrong letter after a right one: the volley starts over from its first letter, and
+    // the letters typed so far are wiped.
+    letter(ranchar[0]);
+    EXPECT_EQ(hii, 1);
+    EXPECT_GT(typedLetterInk(), 0) << "the letter typed is shown";
+    letter('z');  // never in a volley
     EXPECT_EQ(hii, 0);
-    for (int k = 0; k <= ranlen; ++k) SendMessage(window, WM_CHAR, WPARAM(uint8_t(ranchar[k])), 0);
+    EXPECT_EQ(typedLetterInk(), 0);
+    for (int k = 0; k <= ranlen; ++k) letter(ranchar[k]);
     EXPECT_EQ(thik, 1);
     EXPECT_EQ(hii, 0);
     const size_t beeps = host->beeps.size();
@@ -64,22 +85,37 @@ TEST_F(Game, TypingTheLettersScoresAHitAtTheNextTick) {
     EXPECT_EQ(thik, 0);
     EXPECT_EQ(itt, 1) << "a new volley in the same tick";
     EXPECT_EQ(host->beeps.size(), beeps + 1);
-    // The score panel says so.
-    int dark = 0;
-    for (int x = MTOOLX3 + 4; x < MTOOLX3 + 80; ++x)
-        for (int y = MTOOLY3 + 5; y < MTOOLY3 + 20; ++y) {
-            const COLORREF c = windowPixel(x, y);
-            dark += GetRValue(c) + GetGValue(c) + GetBValue(c) < 200;
-        }
-    EXPECT_GT(dark, 10);
+    // The score panel says so, counted before it is drawn.
+    MemoryCanvas want(640, 40);
+    MessageFrame(want.dc(), MTOOLX3, MTOOLY3 + 2, MTOOLX3 + 130, MTOOLY3 + 22, "Score 1", 7, 8, 1);
+    int differ = 0;
+    for (int y = MTOOLY3 + 1; y <= MTOOLY3 + 22; ++y)  // the frame and its outline
+        for (int x = MTOOLX3 - 1; x <= MTOOLX3 + 130; ++x) differ += windowPixel(x, y) != want.at(x, y);
+    EXPECT_EQ(differ, 0) << "the panel reads Score 1";
+    // The burst was shown for the wait, then wiped with the typed letters.
+    EXPECT_EQ(pixelsNotIn(640 / 2 - 32, 480 / 3 - 64, 64, 64, kBlue), 0) << "no burst left";
+    EXPECT_EQ(typedLetterInk(), 0);
     EXPECT_EQ(leakedObjects(), 0);
 }
 
-TEST_F(Game, TheRepaintDrawsBothArchersOnce) {
-    justpict = 1;
-    GameFunc2(window, 2);
+TEST_F(Game, TheRepaintDrawsBothArchersAndALetterThePlayerOnly) {
+    const int playerX = 20, opponentX = 640 - 100, top = 480 - 130;
+    // A repaint: the field in blue, both archers on it.
+    InvalidateRect(window, nullptr, TRUE);
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     EXPECT_EQ(justpict, 0);
-    EXPECT_EQ(windowPixel(640 - 100, 480 - 130), RGB(0, 0, 255)) << "the opponent's blue ground";
+    EXPECT_GT(pixelsNotIn(playerX, top, 80, 80, kBlue), 200) << "the player's archer";
+    EXPECT_GT(pixelsNotIn(opponentX, top, 80, 80, kBlue), 200) << "the opponent";
+
+    // A letter typed (justpict 0) draws the player's archer alone.
+    const HDC hDC = GetDC(window);
+    RangeErase(hDC, 0, top, 640, top + 80, 10);
+    ReleaseDC(window, hDC);
+    GameFunc2(window, 1);
+    EXPECT_EQ(justpict, 0);
+    EXPECT_GT(pixelsIn(playerX, top, 80, 80, kBlue), 200) << "the archer on his blue ground";
+    EXPECT_EQ(pixelsIn(opponentX, top, 80, 80, kWhite), 80 * 80) << "the opponent left alone";
     EXPECT_EQ(leakedObjects(), 0);
 }
 

@@ -1,10 +1,12 @@
 // exercise_test.cpp - TextWriter: checking typed keys, lighting the next one, timing lines and
 // keeping the user's averages, on the headless screen with a virtual clock.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "core/globals.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
@@ -238,28 +240,53 @@ TEST_F(ExerciseTest, LinesThatGiveNoSpeedChangeNoSpeedValue) {
     }
 }
 
-TEST_F(ExerciseTest, ARepaintRedrawsTheLinesAndLeavesTheKeyboard) {
+TEST_F(ExerciseTest, ARepaintRedrawsTheLinesAndLightsTheNextKey) {
     struct RepaintCase {
         const char* typed;
         int caretChars;
+        bool statusBarOnly;  // the area invalid: the status bar only, else the whole window
     };
-    const RepaintCase cases[] = {{"", 0}, {"as", 2}};
+    const RepaintCase cases[] = {{"", 0, false}, {"as", 2, false}, {"as", 2, true}};
     for (const RepaintCase& c : cases) {
-        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        SCOPED_TRACE(std::string("typed \"") + c.typed + (c.statusBarOnly ? "\", status bar" : "\", whole"));
         writeFile("test.lsn", "asdf");
         startExercise();
         for (const char* p = c.typed; *p; ++p) type(*p);
         const int caret = lpointx;
-        // The window paint has wiped everything, keyboard included.
+        // Whatever was on screen is gone; the paint must bring the exercise back.
         RangeErase(dc, 0, 0, 640, 441, 10);
-        TextWriter(window, dc, TCOL, TROW, "asdf"[c.caretChars], 0, 1);
+        const RECT status{2, ysiz - 21, xsiz - 2, ysiz - 1};
+        InvalidateRect(window, c.statusBarOnly ? &status : nullptr, TRUE);
+        WNDPROC(window, WM_PAINT, 0, 0);
         EXPECT_EQ(di, c.caretChars - 1) << "a repaint takes no key";
         EXPECT_TRUE(lessonInk());
         EXPECT_EQ(lpointx, caret);
         EXPECT_EQ(typedInk(TCOL, TCOL + 520), c.caretChars > 0);
-        EXPECT_EQ(litKeys(), 0) << "the caller lights the key after a repaint";
+        EXPECT_TRUE(keyLit("asdf"[c.caretChars])) << "the next key is lit again";
+        EXPECT_EQ(litKeys(), 1);
         EXPECT_TRUE(host->beeps.empty());
     }
+}
+
+TEST_F(ExerciseTest, ARepaintShowsASpeedOfTheRunningLesson) {
+    lstrcpy(UserList[0], "Asha");
+    taespeed = 46;
+    tanspeed = 9;
+    letpermin = 23;  // the last line of a lesson in the other script
+    writeFile("test.lsn", "asdf");
+    startExercise();
+    InvalidateRect(window, nullptr, TRUE);
+    WNDPROC(window, WM_PAINT, 0, 0);
+    EXPECT_TRUE(speedPanelShows("Avg.speed : 46 w/m")) << "no line of this lesson yet";
+
+    typeTimed("asdf", 10, 40);
+    ASSERT_EQ(ntime, 1);
+    char shown[40];
+    std::snprintf(shown, sizeof shown, "Speed : %0.0f w/m", double(letpermin));
+    ASSERT_STRNE(shown, "Speed : 23 w/m");
+    InvalidateRect(window, nullptr, TRUE);
+    WNDPROC(window, WM_PAINT, 0, 0);
+    EXPECT_TRUE(speedPanelShows(shown)) << "the line just typed";
 }
 
 TEST_F(ExerciseTest, ACapitalLightsBothShiftKeys) {

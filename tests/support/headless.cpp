@@ -71,6 +71,7 @@ void HeadlessTest::SetUp() {
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
     KernelSetUserFolder("");  // the user's files go to the test's working directory
+    KernelSetUserFolderUsable(true);
     KernelSetFaultHook(nullptr);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd)) oldDir = cwd;

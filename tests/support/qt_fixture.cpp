@@ -23,4 +23,5 @@ void ResetForQtTest() {
     ResetGlobals();
     PlatformSetHost(&host);
     KernelSetUserFolder("");  // the user's files go to the test's working directory
+    KernelSetUserFolderUsable(true);
 }

@@ -258,6 +258,20 @@ TEST_F(Records, AFileThatCannotBeReadIsNeverWrittenOverAndTheLearnerIsToldOnce) 
     EXPECT_EQ(readFile("KelvaUsr.lsn").size(), 165u);
 }
 
+TEST_F(Records, ADataFolderThatCannotBeWrittenIsNotTriedAgainNorToldAgain) {
+    // The program said so at start; the records load, and saving asks nothing.
+    const std::string old = RecordsFile({{"Asha", "27", "31"}});
+    writeFile("KelvaUsr.lsn", old);
+    KernelSetUserFolderUsable(false);
+    GetUserInfo();
+    EXPECT_STREQ(UserList[0], "Asha");
+    std::strcpy(Userespeed[0], "40");
+    SaveUserInfo();
+    SaveUserInfo();
+    EXPECT_TRUE(host->boxes.empty());
+    EXPECT_EQ(readFile("KelvaUsr.lsn"), old);
+}
+
 TEST_F(Records, AFailedSaveSaysWhyAndRetryOrCancelIsTheLearnersChoice) {
     const std::string old = RecordsFile({{"Asha", "27", "31"}});
     writeFile("KelvaUsr.lsn", old);

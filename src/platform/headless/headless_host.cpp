@@ -48,6 +48,7 @@ void HeadlessHost::present(const Surface&, const RECT& rc) {
 }
 
 void HeadlessHost::pump(bool wait) {
+    PlatformServeSessionSignal();
     if (onPump) onPump();
     if (wait) {
         ++idleCalls;

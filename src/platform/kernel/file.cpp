@@ -42,6 +42,7 @@ struct OpenRec {
 std::vector<OpenRec> files;
 std::string dataFolder;  // the installed lessons and help
 std::string userFolder;  // the user's files; empty: the working directory
+bool userFolderUsable = true;
 FileFaultHook faultHook = nullptr;
 constexpr HFILE kFirstFile = 3;
 int lastError = 0;  // errno of the last file call that failed
@@ -150,6 +151,8 @@ const std::string& KernelDataFolder() { return dataFolder; }
 void KernelSetFaultHook(FileFaultHook hook) { faultHook = hook; }
 void KernelSetUserFolder(const std::string& folder) { userFolder = folder; }
 const std::string& KernelUserFolder() { return userFolder; }
+void KernelSetUserFolderUsable(bool usable) { userFolderUsable = usable; }
+bool KernelUserFolderUsable() { return userFolderUsable; }
 int KernelLastError() { return lastError; }
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {

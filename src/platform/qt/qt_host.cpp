@@ -8,6 +8,7 @@
 
 #include "platform/qt/qt_private.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -21,14 +22,24 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/gdi_private.h"
 #include "platform/user/user_private.h"
+
+#ifdef KELVARAN_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -153,6 +164,44 @@ protected:
     }
 };
 
+#ifdef KELVARAN_HAVE_XCB
+// Qt drops a window manager's close (WM_DELETE_WINDOW) that reaches a window blocked by a
+// modal dialog or box. Logging out with a dialog open would then lose the session: the close
+// is kept instead, as a WM_CLOSE that the program takes once the dialog has ended.
+class CloseKeeper : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || !QGuiApplication::modalWindow()) return false;
+        const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+        if ((ev->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+        const auto* cm = static_cast<const xcb_client_message_event_t*>(message);
+        QWidget* main = QtHostWindow();
+        if (cm->format != 32 || !main || cm->window != xcb_window_t(main->winId()) || !knowAtoms()) return false;
+        if (cm->type != protocols || cm->data.data32[0] != deleteWindow) return false;
+        PlatformClose();
+        return true;
+    }
+
+private:
+    bool knowAtoms() {
+        if (protocols) return true;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return false;
+        protocols = atom(c, "WM_PROTOCOLS");
+        deleteWindow = atom(c, "WM_DELETE_WINDOW");
+        return protocols && deleteWindow;
+    }
+    static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    }
+    xcb_atom_t protocols = 0, deleteWindow = 0;
+};
+#endif
+
 }  // namespace
 
 struct QtHost::Impl {
@@ -163,6 +212,7 @@ struct QtHost::Impl {
     int wantW = 0, wantH = 0;
     QTextBrowser* help = nullptr;
     QRegion pending;  // rectangles presented since the last presentDone
+    std::unique_ptr<QAbstractNativeEventFilter> closeKeeper;
 };
 
 namespace {
@@ -177,11 +227,49 @@ void QtHostRefocus() {
     current->canvas->setFocus();
 }
 
+namespace {
+
+// While the application starts, Qt's complaints are held back. If it finds no display it
+// gives up with a fatal message, an abort and advice to reinstall; the learner gets one line
+// naming the display instead, and exit code 1 (no core file in the data folder).
+std::vector<std::pair<QtMsgType, QString>>* heldBack = nullptr;
+
+void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtFatalMsg) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "kelvaran: cannot open the display %s\n",
+                     display && *display ? display : "(DISPLAY is not set)");
+        std::_Exit(1);
+    }
+    if (heldBack) heldBack->emplace_back(type, text);
+}
+
+}  // namespace
+
 QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
     current = d.get();
     d->clock.start();
+    std::vector<std::pair<QtMsgType, QString>> held;
+    heldBack = &held;
+    const QtMessageHandler before = qInstallMessageHandler(startupMessage);
     d->app = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(before);
+    heldBack = nullptr;
+    for (const auto& [type, text] : held) qt_message_output(type, QMessageLogContext(), text);
     QApplication::setApplicationName(QStringLiteral("Kelvaran"));
+    // Logout, Ctrl-C and a lost display save as Quit does; the signal is served from
+    // whichever event loop runs, a dialog's included.
+    PlatformCatchSessionEnd();
+#ifdef KELVARAN_HAVE_XCB
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        d->closeKeeper = std::make_unique<CloseKeeper>();
+        d->app->installNativeEventFilter(d->closeKeeper.get());
+    }
+#endif
+    if (PlatformSessionSignalFd() >= 0) {
+        auto* n = new QSocketNotifier(PlatformSessionSignalFd(), QSocketNotifier::Read, d->app.get());
+        QObject::connect(n, &QSocketNotifier::activated, [] { PlatformServeSessionSignal(); });
+    }
 }
 
 QtHost::~QtHost() {

@@ -1,0 +1,260 @@
+// real_program_test.cpp - the built program itself, on a private X server of its own (no
+// window manager): how it ends when the session does, when the window is closed while a
+// dialog is open, and when there is no display at all.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Have(const char* program) {
+    const std::string cmd = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Starts argv with the environment changes env ("NAME=value", or "NAME" to remove it), in
+// dir, its output into dir/out.txt.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, const std::string& dir,
+            bool cores = false) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::chdir(dir.c_str()) != 0) ::_exit(120);
+    for (const std::string& e : env) {
+        const size_t eq = e.find('=');
+        if (eq == std::string::npos) ::unsetenv(e.c_str());
+        else ::setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+    }
+    if (cores) {
+        const rlimit all{RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_CORE, &all);
+    }
+    const int out = ::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    ::_exit(121);
+}
+
+// Waits for pid to end; false after the timeout.
+bool WaitEnd(pid_t pid, int* status, std::chrono::milliseconds timeout) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+        if (::waitpid(pid, status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+class RealProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kelvaran-x11-XXXXXX";
+        ASSERT_TRUE(::mkdtemp(tmpl));
+        dir = tmpl;
+        // A 13-letter name has no room for its zero: any save writes one at byte 12.
+        records = std::string("Asha12345678X", 13) + std::string(152, '\0');
+        std::ofstream(dir + "/KelvaUsr.lsn", std::ios::binary) << records;
+    }
+    void TearDown() override {
+        if (program > 0) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+        }
+        if (x) xcb_disconnect(x);
+        if (server > 0) {
+            ::kill(server, SIGTERM);
+            ::waitpid(server, nullptr, 0);
+        }
+        std::error_code ec;
+        if (!HasFailure()) std::filesystem::remove_all(dir, ec);
+        else std::printf("kept for a look: %s\n", dir.c_str());
+    }
+
+    // A private X server, or a skip when there is none to be had.
+    bool startServer() {
+        if (!Have("Xvfb")) return false;
+        int fds[2];
+        if (::pipe(fds) != 0) return false;
+        server = ::fork();
+        if (server == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(fds[0]);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            ::dup2(devnull, 2);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(121);
+        }
+        ::close(fds[1]);
+        char buf[16] = {};
+        const ssize_t n = ::read(fds[0], buf, sizeof buf - 1);
+        ::close(fds[0]);
+        if (n <= 0) return false;
+        display = ":" + std::to_string(std::atoi(buf));
+        x = xcb_connect(display.c_str(), nullptr);
+        return x && !xcb_connection_has_error(x);
+    }
+
+    void startProgram() {
+        program = Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", dir},
+                        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR"}, dir);
+    }
+
+    // The top-level window called name, or 0.
+    xcb_window_t windowNamed(const std::string& name) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        xcb_window_t found = 0;
+        if (auto* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
+            const xcb_window_t* kids = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+                auto* attr = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, kids[i]), nullptr);
+                const bool shown = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(attr);
+                if (!shown) continue;
+                auto* p = xcb_get_property_reply(
+                    x, xcb_get_property(x, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+                if (p && std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                     size_t(xcb_get_property_value_length(p))) == name)
+                    found = kids[i];
+                free(p);
+            }
+            free(tree);
+        }
+        return found;
+    }
+
+    // The toolbar's grey shows once the splash is over and the users are loaded.
+    bool waitForMainScreen(xcb_window_t w) {
+        const auto until = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < until) {
+            if (auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, w, 700, 50, 1, 1, ~0u),
+                                                nullptr)) {
+                uint32_t px = 0;
+                std::memcpy(&px, xcb_get_image_data(img), 4);
+                free(img);
+                if ((px & 0xFFFFFF) != 0xFFFFFF && (px & 0xFFFFFF) != 0) return true;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    xcb_window_t waitForWindow(const std::string& name) {
+        for (int i = 0; i < 300; ++i) {
+            if (xcb_window_t w = windowNamed(name)) return w;
+            std::this_thread::sleep_for(100ms);
+        }
+        return 0;
+    }
+
+    // What a window manager sends when the user closes the window.
+    void askToClose(xcb_window_t w) {
+        auto atom = [&](const char* name) {
+            auto* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+            const xcb_atom_t a = r ? r->atom : 0;
+            free(r);
+            return a;
+        };
+        xcb_client_message_event_t ev{};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = w;
+        ev.type = atom("WM_PROTOCOLS");
+        ev.data.data32[0] = atom("WM_DELETE_WINDOW");
+        ev.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(x, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
+        xcb_flush(x);
+    }
+
+    void keys(const std::string& which) {
+        const std::string cmd = "DISPLAY=" + display + " xdotool key --delay 150 " + which;
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+    }
+
+    bool savedOnce() {
+        const std::string now = ReadFile(dir + "/KelvaUsr.lsn");
+        return now.size() == 165 && now[12] == 0 && now.compare(0, 12, records, 0, 12) == 0;
+    }
+
+    std::string dir, records, display;
+    pid_t server = 0, program = 0;
+    xcb_connection_t* x = nullptr;
+};
+
+TEST_F(RealProgram, ASignalAfterStartSavesTheRecordsAndEndsByThatSignal) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(waitForMainScreen(main));
+    ::kill(program, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(WaitEnd(program, &status, 20s));
+    program = 0;
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_TRUE(savedOnce()) << "the records were not saved";
+}
+
+TEST_F(RealProgram, AWindowCloseWhileADialogIsOpenIsKeptUntilTheDialogEnds) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    ASSERT_TRUE(waitForMainScreen(main));
+    keys("alt+p n");  // Perform > New User
+    ASSERT_NE(waitForWindow("User Identification"), 0u);
+    askToClose(main);
+    int status = 0;
+    EXPECT_FALSE(WaitEnd(program, &status, 1500ms)) << "the open dialog is not torn away";
+    keys("Escape");  // the dialog ends: now the close is acted on
+    ASSERT_TRUE(WaitEnd(program, &status, 20s)) << "the close request was dropped";
+    program = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(savedOnce());
+}
+
+TEST_F(RealProgram, NoDisplayGivesOneLineAndExitCode1WithoutACore) {
+    for (const char* env : {"DISPLAY", "DISPLAY=:97531"}) {
+        SCOPED_TRACE(env);
+        const pid_t p = Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", dir},
+                              {env, "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, dir, true);
+        int status = 0;
+        ASSERT_TRUE(WaitEnd(p, &status, 30s));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+        const std::string out = ReadFile(dir + "/out.txt");
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+        EXPECT_NE(out.find("display"), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/core")) << "a core file in the user's folder";
+        EXPECT_EQ(ReadFile(dir + "/KelvaUsr.lsn"), records);
+    }
+}
+
+}  // namespace
