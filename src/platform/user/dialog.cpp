@@ -383,6 +383,8 @@ int DialogBox(HINSTANCE, LPCSTR name, HWND owner, FARPROC proc) {
     const DialogTemplate* t = lookup(name);
     if (!t || t->count < 0 || t->count >= int(kDialogStride) || open.size() >= kMostNested) return -1;
 
+    // Dialog handles live only while a dialog is open; from now on SendMessage finds them.
+    UserRouteDialogs(DialogRoute{UserDialogSend, UserDialogClientRect});
     // What was drawn before the dialog is seen while it is open.
     PlatformPresentPending();
 

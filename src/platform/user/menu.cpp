@@ -99,11 +99,6 @@ void UserResetMenus() {
     menus.clear();
 }
 
-HMENU GetMenu(HWND hwnd) {
-    Window* w = UserWindow(hwnd);
-    return w ? w->menu : 0;
-}
-
 BOOL EnableMenuItem(HMENU menu, UINT id, UINT flags) {
     MenuItem* m = item(menu, id);
     if (!m) return -1;

@@ -4,7 +4,6 @@
 // as on the original system. A translated character goes to the front, so it is delivered
 // before the next key.
 #include "platform/user/user_private.h"
-#include "platform/user/dialog_private.h"
 
 namespace {
 
@@ -46,13 +45,6 @@ BOOL PostMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
 void PostQuitMessage(int code) {
     quitPosted = true;
     quitCode = code;
-}
-
-LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
-    if (LRESULT r; UserDialogSend(h, m, w, l, &r)) return r;  // a dialog or one of its controls
-    Window* win = UserWindow(h);
-    if (!win || !win->proc) return 0;
-    return win->proc(h, m, w, l);
 }
 
 BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {

@@ -1,4 +1,9 @@
 // user_private.h - the window layer's map: classes, windows, the queue.
+//
+// Calls between its files run one way: reset.cpp above everything; queue, dialog, common
+// and clock over window.cpp; window.cpp over menu.cpp; all of them over host.cpp. Where a
+// lower file must reach a higher one (SendMessage to a dialog's handles) the higher one
+// hands it a route, so no two files call each other.
 #pragma once
 
 #include <deque>
@@ -9,6 +14,9 @@
 #include "platform/gdi/gdi_private.h"
 #include "platform/host.h"
 #include "platform/win.h"
+
+// [host.cpp] -----------------------------------------------------------------------------
+// PlatformSetHost and PlatformHost (platform/host.h).
 
 // [window.cpp] ---------------------------------------------------------------------------
 struct WindowClass {
@@ -37,6 +45,14 @@ Window* UserWindow(HWND h);  // null for a dead or unknown handle
 Window* UserMainWindow();    // the top-level window, if one exists
 void UserResetWindows();
 bool UserHasUpdate(HWND* which);  // a visible window with an invalid area
+// What SendMessage and GetClientRect ask the dialogs first, about handles that may be a
+// dialog's or one of its controls'; each returns true when the handle was theirs. DialogBox
+// sets it.
+struct DialogRoute {
+    bool (*send)(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r);  // result in *r
+    bool (*clientRect)(HWND h, RECT* rc);
+};
+void UserRouteDialogs(const DialogRoute& route);
 
 // [queue.cpp] ----------------------------------------------------------------------------
 void UserResetQueue();
@@ -61,3 +77,6 @@ void UserResetMenus();
 
 // [dialog.cpp] ---------------------------------------------------------------------------
 void UserResetDialogs();
+
+// [reset.cpp] ----------------------------------------------------------------------------
+// PlatformReset (platform/host.h): every part's reset, in order.

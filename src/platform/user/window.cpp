@@ -1,18 +1,18 @@
-// window.cpp - window classes, the top-level window, painting and device contexts.
+// window.cpp - window classes, the top-level window, SendMessage, painting and device
+// contexts.
 //
 // The window's client area is a framebuffer. Drawing marks what changed; it is shown when a
 // DC is released, when painting ends and before every wait.
 #include <algorithm>
 #include <strings.h>
 
-#include "platform/user/dialog_private.h"
 #include "platform/user/user_private.h"
 
 namespace {
 
 std::vector<std::unique_ptr<WindowClass>> classes;
 std::vector<std::unique_ptr<Window>> windows;
-Host* host = nullptr;
+DialogRoute dialogs{};  // asked first about handles that may be a dialog's
 constexpr HWND kFirstWindow = 0x100;
 std::vector<std::string> iconNames;
 
@@ -32,13 +32,24 @@ RECT clipToClient(const Window& w, const RECT& r) {
 
 }  // namespace
 
-void PlatformSetHost(Host* h) { host = h; }
-Host* PlatformHost() { return host; }
-
 Window* UserWindow(HWND h) {
     if (h < kFirstWindow || h - kFirstWindow >= windows.size()) return nullptr;
     Window* w = windows[h - kFirstWindow].get();
     return w && w->alive ? w : nullptr;
+}
+
+void UserRouteDialogs(const DialogRoute& route) { dialogs = route; }
+
+LRESULT SendMessage(HWND h, UINT m, WPARAM w, LPARAM l) {
+    if (LRESULT r; dialogs.send && dialogs.send(h, m, w, l, &r)) return r;
+    Window* win = UserWindow(h);
+    if (!win || !win->proc) return 0;
+    return win->proc(h, m, w, l);
+}
+
+HMENU GetMenu(HWND hwnd) {
+    Window* w = UserWindow(hwnd);
+    return w ? w->menu : 0;
 }
 
 Window* UserMainWindow() {
@@ -50,15 +61,6 @@ Window* UserMainWindow() {
 void UserResetWindows() {
     windows.clear();
     classes.clear();
-}
-
-void PlatformReset() {
-    UserResetDialogs();
-    UserResetWindows();
-    UserResetQueue();
-    UserResetMenus();
-    GdiResetDCs();
-    GdiResetObjects();
 }
 
 BOOL RegisterClass(const WNDCLASS* wc) {
@@ -76,6 +78,7 @@ BOOL RegisterClass(const WNDCLASS* wc) {
 }
 
 int GetSystemMetrics(int index) {
+    Host* const host = PlatformHost();
     if (!host) return 0;
     if (index == SM_CXSCREEN) return host->screenWidth();
     if (index == SM_CYSCREEN) return host->screenHeight();
@@ -92,6 +95,7 @@ HCURSOR LoadCursor(HINSTANCE, LPCSTR name) { return name == IDC_ARROW ? 1 : 0; }
 
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD, int x, int y, int width, int height,
                   HWND, HMENU menu, HINSTANCE inst, void*) {
+    Host* const host = PlatformHost();
     if (!host || !className) return 0;
     const WindowClass* cls = nullptr;
     for (auto& c : classes)
@@ -126,6 +130,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD, int x, int y, int width
 }
 
 BOOL ShowWindow(HWND h, int) {
+    Host* const host = PlatformHost();
     Window* w = UserWindow(h);
     if (!w) return FALSE;
     const bool was = w->visible;
@@ -135,6 +140,7 @@ BOOL ShowWindow(HWND h, int) {
 }
 
 BOOL DestroyWindow(HWND h) {
+    Host* const host = PlatformHost();
     Window* w = UserWindow(h);
     if (!w) return FALSE;
     SendMessage(h, WM_DESTROY, 0, 0);
@@ -153,7 +159,7 @@ WORD GetWindowWord(HWND h, int index) {
 }
 
 BOOL GetClientRect(HWND h, RECT* rc) {
-    if (UserDialogClientRect(h, rc)) return TRUE;
+    if (dialogs.clientRect && dialogs.clientRect(h, rc)) return TRUE;
     Window* w = UserWindow(h);
     if (!w || !rc) return FALSE;
     *rc = RECT{0, 0, w->clientWidth, w->clientHeight};
@@ -269,6 +275,7 @@ int ReleaseDC(HWND, HDC hdc) {
 }
 
 void PlatformPresentPending() {
+    Host* const host = PlatformHost();
     for (auto& w : windows) {
         if (!w || !w->alive) continue;
         Surface& fb = w->framebuffer;
@@ -283,6 +290,7 @@ void PlatformPresentPending() {
 }
 
 void PlatformExpose(const RECT& rc) {
+    Host* const host = PlatformHost();
     Window* w = UserMainWindow();
     if (w && host && w->visible) {
         host->present(w->framebuffer, clipToClient(*w, rc));
@@ -291,10 +299,12 @@ void PlatformExpose(const RECT& rc) {
 }
 
 int MessageBox(HWND, LPCSTR text, LPCSTR caption, UINT type) {
+    Host* const host = PlatformHost();
     PlatformPresentPending();
     return host ? host->messageBox(text ? text : "", caption ? caption : "Error", type) : IDOK;
 }
 
 void MessageBeep(UINT type) {
+    Host* const host = PlatformHost();
     if (host) host->beep(type);
 }

@@ -1,0 +1,12 @@
+// host.cpp - the host in use, at the bottom of the window layer: every other part of it
+// asks here, so none of them needs another to find the host.
+#include "platform/user/user_private.h"
+
+namespace {
+
+Host* host = nullptr;
+
+}  // namespace
+
+void PlatformSetHost(Host* h) { host = h; }
+Host* PlatformHost() { return host; }
