@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "lessons/lessons.h"
 #include "progress/history.h"
+#include "progress/progress.h"
 
 namespace {
 
@@ -91,6 +92,19 @@ void BM_TextWriterLineEndingKey(benchmark::State& state) {
     PlatformReset();
 }
 BENCHMARK(BM_TextWriterLineEndingKey)->Unit(benchmark::kMicrosecond);
+
+// Counting alone: a right key whose rounded accuracy stays as it was draws nothing.
+void BM_ProgressKeyRight(benchmark::State& state) {
+    HeadlessHost host;
+    const HWND h = startExercise(host);
+    const HDC dc = GetDC(h);
+    ProgressLessonStart(dc);
+    for (int i = 0; i < 1000; ++i) ProgressKey(dc, 'a', 'a');
+    for (auto _ : state) ProgressKey(dc, 'a', 'a');
+    ReleaseDC(h, dc);
+    PlatformReset();
+}
+BENCHMARK(BM_ProgressKeyRight)->Unit(benchmark::kNanosecond);
 
 // One line of 23 characters with 15 codes and 3 slips, its transaction committed (WAL).
 void BM_HistoryRecordLine(benchmark::State& state) {

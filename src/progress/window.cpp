@@ -282,7 +282,8 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
         sp.push_back(l.speed);
         ac.push_back(l.chars + l.wrong > 0 ? double(l.chars) / (l.chars + l.wrong) : 1);
     }
-    std::snprintf(buf, sizeof buf, "Latest practice: the last %d lines", int(latest.size()));
+    if (latest.size() == 1) std::snprintf(buf, sizeof buf, "Latest practice: the last line");
+    else std::snprintf(buf, sizeof buf, "Latest practice: the last %d lines", int(latest.size()));
     latin(hDC, cl, mid, buf, kBlack);
     drawSeries(hDC, cl, mid + 16, cr, bottom, sp, ac, {}, speedTop);
 }

@@ -119,6 +119,12 @@ TEST_F(Progress, ScriptedLessonsAreCountedAndRecordedPerUserAndScript) {
     EXPECT_EQ(rows("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
     EXPECT_EQ(rows("PRAGMA user_version"), std::vector<std::string>{std::to_string(kHistorySchema)});
     EXPECT_TRUE(host->boxes.empty());
+
+    // The user file is what it always was: 165 bytes, the averages in it.
+    command(102);
+    struct stat st{};
+    ASSERT_EQ(stat("KelvaUsr.lsn", &st), 0);
+    EXPECT_EQ(st.st_size, 165);
 }
 
 // A free text drilled counts like a lesson.
