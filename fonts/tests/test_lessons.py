@@ -52,6 +52,11 @@ NEW_KEYS = {
 }
 NEW_KEYS[4] = NEW_KEYS[2] + NEW_KEYS[3]
 NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
+# Sentence and word texts of the top-row and all-rows groups that do not yet give
+# every number-row and top-row key half the practice of a home key: in Nepali the
+# home row carries the common vowel signs, and natural text that reaches the floor
+# for ञ द्द द्ध ण ष त्र and the rest still has to be written.
+BELOW_THE_FLOOR = {"kelv1n23", "kelv2n23", "kelv1n42", "kelv2n42", "kelv1n43", "kelv2n43"}
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
@@ -94,7 +99,9 @@ def spelling_dictionary(tmp):
 
 
 def words_of(text):
-    return [w.strip("।,().") for w in text.split() if w.strip("।,().")]
+    # numbers such as २०८१ hold no letter and are not looked up
+    words = [w.strip("।,().") for w in text.split()]
+    return [w for w in words if any(c.isalpha() for c in w)]
 
 
 class Lessons(unittest.TestCase):
@@ -146,6 +153,26 @@ class Lessons(unittest.TestCase):
                 # the space after a word, or every later pass splits that word
                 self.assertEqual(data[LINE - 1:LINE], b" ",
                                  f"restart line {self.codec.decode(data[:LINE])}")
+
+    def test_new_keys_get_their_practice(self):
+        # a first level types every character it brings in often enough to learn it;
+        # at the word and sentence levels each key a row group adds to the home row
+        # is practised at least half as often as a home-row key on average
+        for key, data in self.data.items():
+            v, g, lv = key
+            if lv > 1 and (g == 1 or name(*key) in BELOW_THE_FLOOR):
+                continue
+            with self.subTest(lesson=name(*key)):
+                count = {c: data.count(c.encode()) for c in map(chr, range(33, 127))}
+                if lv == 1:
+                    few = {c: count[c] for pair in NEW_KEYS[g] for c in pair
+                           if count[c] < MIN_DRILLED}
+                    self.assertEqual(few, {}, "characters typed too seldom")
+                else:
+                    home = sum(count[u] + count[s] for u, s in HOME_KEYS) / len(HOME_KEYS)
+                    few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
+                           if u not in NOT_LETTER_KEYS and count[u] + count[s] < home / 2}
+                    self.assertEqual(few, {}, f"keys under half the home-key mean {home:.1f}")
 
     def test_first_level_drills_every_key_of_the_group(self):
         for v in (1, 2):

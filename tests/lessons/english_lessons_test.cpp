@@ -223,6 +223,63 @@ TEST(EnglishLessons, DrillsCoverEveryLetterKeyAndShift) {
   }
 }
 
+// Keys as their unshifted and shifted characters; a group's new keys are the
+// ones it adds to the home row, and the home row's own for the home-row group.
+struct Key {
+  char plain, shifted;
+};
+
+std::vector<Key> KeysOfRows(const std::string& rows) {
+  std::vector<Key> keys;
+  for (std::size_t i = 0; i < rows.size() / 2; ++i) keys.push_back({rows[i], rows[rows.size() / 2 + i]});
+  return keys;
+}
+
+std::vector<Key> NewKeysOf(int group) {
+  // The top rows are the top row's keys, then the number row's.
+  std::vector<Key> top = KeysOfRows(kTopRows.substr(0, 24));
+  const std::vector<Key> numbers = KeysOfRows(kTopRows.substr(24)), home = KeysOfRows(kHomeRow),
+                         bottom = KeysOfRows(kBottomRow);
+  top.insert(top.end(), numbers.begin(), numbers.end());
+  switch (group) {
+    case 1: return home;
+    case 2: return top;
+    case 3: return bottom;
+    default: {
+      std::vector<Key> all = top;
+      all.insert(all.end(), bottom.begin(), bottom.end());
+      return all;
+    }
+  }
+}
+
+// A first level types every character it brings in often enough to learn it;
+// at the word and sentence levels every letter key a row group adds to the home
+// row is practised at least half as often as a home-row key on average.
+TEST(EnglishLessons, NewKeysGetTheirPractice) {
+  constexpr long kDrilled = 20;
+  for (const Lesson& lesson : EnglishLessons()) {
+    SCOPED_TRACE(lesson.name);
+    const std::string text = Text(lesson);
+    const auto count = [&](char c) { return long(std::count(text.begin(), text.end(), c)); };
+    if (lesson.level == 1) {
+      for (const Key& key : NewKeysOf(lesson.group))
+        for (char c : {key.plain, key.shifted})
+          EXPECT_GE(count(c), kDrilled) << "'" << c << "' is typed too seldom";
+      continue;
+    }
+    if (lesson.group == 1) continue;
+    double home = 0;
+    for (const Key& key : KeysOfRows(kHomeRow)) home += count(key.plain) + count(key.shifted);
+    home /= KeysOfRows(kHomeRow).size();
+    for (const Key& key : NewKeysOf(lesson.group)) {
+      if (!std::islower(static_cast<unsigned char>(key.plain))) continue;
+      EXPECT_GE(count(key.plain) + count(key.shifted), home / 2)
+          << "key '" << key.plain << "' against a home-key mean of " << home;
+    }
+  }
+}
+
 TEST(EnglishLessons, WordLevelIsMostlyLowerCaseAndSentenceLevelIsNot) {
   for (const Lesson& lesson : EnglishLessons()) {
     if (lesson.level == 1) continue;
