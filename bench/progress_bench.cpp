@@ -98,7 +98,7 @@ void BM_ProgressKeyRight(benchmark::State& state) {
     HeadlessHost host;
     const HWND h = startExercise(host);
     const HDC dc = GetDC(h);
-    ProgressLessonStart(dc);
+    ProgressLessonStart(h, dc);
     for (int i = 0; i < 1000; ++i) ProgressKey(dc, 'a', 'a');
     for (auto _ : state) ProgressKey(dc, 'a', 'a');
     ReleaseDC(h, dc);
@@ -125,5 +125,27 @@ void BM_HistoryRecordLine(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HistoryRecordLine)->Unit(benchmark::kMicrosecond);
+
+// Opening the file at a lesson start: a new file made with its schema, or one of 2000 lines
+// checked (the quick check runs once a run).
+void BM_HistoryOpen(benchmark::State& state) {
+    Scratch scratch;
+    const bool filled = state.range(0) == 1;
+    if (filled) {
+        HistoryLine line;
+        line.chars = 23;
+        for (int i = 0; i < 2000; ++i) HistoryRecordLine(0, line, {{'a', 2, 1}, {'s', 2, 0}}, {{'a', 'q', 1}});
+    }
+    for (auto _ : state) {
+        HistoryOpen(0);
+        state.PauseTiming();
+        HistoryClose();
+        if (!filled) std::filesystem::remove(kHistoryFile);
+        for (const char* end : {"-wal", "-shm"}) std::filesystem::remove(std::string(kHistoryFile) + end);
+        state.ResumeTiming();
+    }
+    state.SetLabel(filled ? "2000 lines" : "new file");
+}
+BENCHMARK(BM_HistoryOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -140,7 +140,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     if (qdisp == 1) {
         di = -1;
         showNewLine(hDC, c, r);
-        ProgressLessonStart(hDC);
+        ProgressLessonStart(hWnd, hDC);
         qdisp = 0;
     }
 

@@ -382,6 +382,10 @@ bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<Hi
     return false;
 }
 
+void HistoryOpen(HWND owner) {
+    if (!refused) ready(owner);
+}
+
 void HistoryClearSlot(HWND owner, int slot) {
     // Lines of that slot still waiting belong to the user being reset.
     for (auto it = waiting.begin(); it != waiting.end();)

@@ -44,6 +44,9 @@ struct HistorySlip {
 // one transaction. owner is the window a fault is told over. False when it had to wait.
 bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
                        const std::vector<HistorySlip>& slips);
+// Opens the database now (a lesson start), so that the first line's key does not pay for
+// opening and checking the file. Faults are told as for a line.
+void HistoryOpen(HWND owner);
 // Forgets everything of a user slot (its lines and key counts).
 void HistoryClearSlot(HWND owner, int slot);
 // Closes the database (the end of the run; tests between runs).

@@ -12,8 +12,9 @@
 #include "platform/win.h"
 
 // [tally.cpp] -----------------------------------------------------------------------------
-// The first line of a lesson is shown: the lesson's counts start again.
-void ProgressLessonStart(HDC hDC);
+// The first line of a lesson is shown: the lesson's counts start again, and the history is
+// opened for the lines to come.
+void ProgressLessonStart(HWND hWnd, HDC hDC);
 // A key press checked against the expected character.
 void ProgressKey(HDC hDC, char expected, char typed);
 // The line has been typed to its end (questext still holds it); timed: a speed was taken.

@@ -83,10 +83,11 @@ RECT ProgressPanelRect() {
     return RECT{MTOOLX3 + 140, MTOOLY3 + 24, MTOOLX3 + 270, MTOOLY3 + 46};
 }
 
-void ProgressLessonStart(HDC hDC) {
+void ProgressLessonStart(HWND hWnd, HDC hDC) {
     clearLine();
     lessonKeys = lessonWrong = 0;
     draw(hDC, true);
+    if (iSele1 >= 0 && iSele1 < 5) HistoryOpen(hWnd);
 }
 
 void ProgressKey(HDC hDC, char expected, char typed) {

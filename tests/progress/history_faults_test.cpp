@@ -55,10 +55,17 @@ protected:
         EXPECT_EQ(di, -1) << "the line was taken and the next one shown";
         ++lines;
     }
+    // The file is changed behind the program's back: the next lesson start opens it afresh.
+    void restartLesson() {
+        HistoryClose();
+        command(105);
+        drain();
+    }
     int lines = 0;
 };
 
 TEST_F(HistoryFaults, MissingFileIsMadeAndOneRemovedWhileTypingIsMadeAgain) {
+    EXPECT_EQ(access(kHistoryFile, F_OK), 0) << "made at the lesson start, not by the first line's key";
     typeLine();
     EXPECT_TRUE(host->boxes.empty()) << "a first run makes its file without a word";
     EXPECT_EQ(lineCount(), "1");
@@ -116,9 +123,12 @@ TEST_F(HistoryFaults, ReadOnlyOrFullFileKeepsTheLinesUntilItCanBeWritten) {
 }
 
 TEST_F(HistoryFaults, DamagedFileIsSetAsideAndANewOneStarted) {
+    HistoryClose();
+    for (const char* end : {"", "-wal", "-shm"}) unlink((std::string(kHistoryFile) + end).c_str());
     std::string garbage;
     for (int i = 0; i < 300; ++i) garbage += "this is no database; ";
     std::ofstream(kHistoryFile, std::ios::binary) << garbage;
+    restartLesson();
     typeLine();
     typeLine();
     ASSERT_EQ(host->boxes.size(), 1u);
@@ -128,11 +138,14 @@ TEST_F(HistoryFaults, DamagedFileIsSetAsideAndANewOneStarted) {
 }
 
 TEST_F(HistoryFaults, FileOfANewerSchemaIsRefusedAndLeftAlone) {
+    HistoryClose();
+    for (const char* end : {"", "-wal", "-shm"}) unlink((std::string(kHistoryFile) + end).c_str());
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(kHistoryFile, &db), SQLITE_OK);
     sqlite3_exec(db, "CREATE TABLE later(x); PRAGMA user_version = 7", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     const std::string before = contents(kHistoryFile);
+    restartLesson();
     typeLine();
     typeLine();
     ASSERT_EQ(host->boxes.size(), 1u);
