@@ -13,12 +13,16 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
+#include <filesystem>
 #include <deque>
 #include <functional>
 
 #include "core/globals.h"
+#include "platform/host.h"
 #include "platform/user/dialog_private.h"
 #include "support/qt_fixture.h"
+#include "progress/history.h"
+#include "progress/progress.h"
 #include "users/users.h"
 
 namespace {
@@ -236,3 +240,46 @@ TEST_F(QtDialogs, TheAboutBoxIgnoresEscapeAndClosesOnEnterOkOrClose) {
 }
 
 }  // namespace
+
+// The Progress window: the view drawn by the program shows in the picture at its full size,
+// Down in the key list draws it again, Escape closes it.
+TEST_F(QtDialogs, TheProgressWindowShowsItsPictureAndClosesOnEscape) {
+    char folder[] = "/tmp/kelvaran-qt-progress-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    KernelSetUserFolder(folder);
+    HistoryClose();
+    HistoryLine line;
+    line.chars = 20;
+    line.speed = 30;
+    ASSERT_TRUE(HistoryRecordLine(0, line, {{'j', 10, 4}, {'f', 10, 0}}, {{'j', 'k', 4}}));
+    iSele1 = 0;
+    lanmode = 'e';
+    QString title;
+    QSize labelSize, pixmapSize;
+    QImage before, after;
+    run("progressdialog", PROGRESSDIALOGPROC,
+        {[&] {
+             QDialog* d = modal();
+             ASSERT_NE(d, nullptr);
+             title = d->windowTitle();
+             for (QLabel* l : d->findChildren<QLabel*>())
+                 if (!l->pixmap().isNull() && l->pixmap().width() > 200) {
+                     labelSize = l->size();
+                     pixmapSize = l->pixmap().size();
+                     before = l->pixmap().toImage();
+                 }
+         },
+         [] { key(Qt::Key_Down); },
+         [&] {
+             for (QLabel* l : modal()->findChildren<QLabel*>())
+                 if (!l->pixmap().isNull() && l->pixmap().width() > 200) after = l->pixmap().toImage();
+         },
+         [] { key(Qt::Key_Escape); }});
+    EXPECT_EQ(title, "Progress");
+    EXPECT_EQ(pixmapSize, labelSize);
+    EXPECT_FALSE(before.isNull());
+    EXPECT_NE(before, after) << "the next key is outlined";
+    HistoryClose();
+    KernelSetUserFolder("");
+    std::filesystem::remove_all(folder);
+}
