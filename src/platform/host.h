@@ -103,6 +103,8 @@ bool KernelPrepareUserFolder(const std::string& folder, std::string* why);
 // ("open", "read", "write", "seek", "close") and returns true to fail it.
 using FileFaultHook = bool (*)(const char* operation);
 void KernelSetFaultHook(FileFaultHook hook);
+// The path of name in the lesson folder alone (the installed files), or empty.
+std::string KernelFindInstalled(LPCSTR name);
 // The errno of the last file call that failed (EIO for one a fault hook failed).
 int KernelLastError();
 // Removes the temporary files that saves of name left when they were cut short.

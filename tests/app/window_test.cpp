@@ -376,6 +376,20 @@ TEST_F(Window, QuitSavesAndEndsTheProgram) {
     EXPECT_GE(host->helpCloses, 2) << "help closed by Quit and by the destruction";
 }
 
+TEST_F(Window, OnlyTheInstalledHelpIsShownNeverOneInTheUserOrWorkingFolder) {
+    std::FILE* planted = std::fopen("kelvaran.hlp", "w");  // the working (and here the user) folder
+    ASSERT_NE(planted, nullptr);
+    std::fputs("<a href='file:///etc/hostname'>x</a>", planted);
+    std::fclose(planted);
+    command(117);
+    ASSERT_EQ(host->helpShown.size(), 1u);
+    EXPECT_EQ(host->helpShown[0], KernelDataFolder() + "/kelvaran.hlp");
+    KernelSetDataFolder(workDir + "/nothing-installed");
+    command(117);
+    EXPECT_EQ(host->helpShown.size(), 1u) << "the planted file does not stand in for a missing help";
+    EXPECT_EQ(host->boxes.size(), 1u);
+}
+
 TEST_F(Window, HelpOpensAndAMissingHelpFileSaysSo) {
     command(117);
     ASSERT_EQ(host->helpShown.size(), 1u);

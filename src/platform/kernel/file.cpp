@@ -154,6 +154,7 @@ const std::string& KernelUserFolder() { return userFolder; }
 void KernelSetUserFolderUsable(bool usable) { userFolderUsable = usable; }
 bool KernelUserFolderUsable() { return userFolderUsable; }
 int KernelLastError() { return lastError; }
+std::string KernelFindInstalled(LPCSTR name) { return bareName(name) && !dataFolder.empty() ? findIn(dataFolder, name) : std::string(); }
 
 HFILE OpenFile(LPCSTR name, OFSTRUCT* of, UINT style) {
     if (of) {

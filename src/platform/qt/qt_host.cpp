@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QTextBrowser>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -153,6 +156,44 @@ protected:
             PlatformMouse(WM_LBUTTONUP, e->position().toPoint().x(), e->position().toPoint().y());
     }
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a key to type
+};
+
+// The help is one page: it loads nothing (no picture, no style sheet, no other page) and
+// follows no link, except to a place on the page itself, so no file of the computer can
+// be shown through it.
+class SealedPage : public QTextDocument {
+public:
+    SealedPage(const QString& html, QObject* parent) : QTextDocument(parent) {
+        setHtml(html);
+        // Pictures go before anything lays the page out: Qt would load a picture's file by
+        // its name when no resource gives it.
+        std::vector<std::pair<int, int>> pictures;
+        for (QTextBlock b = begin(); b.isValid(); b = b.next())
+            for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isImageFormat())
+                    pictures.emplace_back(it.fragment().position(), it.fragment().length());
+        QTextCursor cut(this);
+        for (auto p = pictures.rbegin(); p != pictures.rend(); ++p) {
+            cut.setPosition(p->first);
+            cut.setPosition(p->first + p->second, QTextCursor::KeepAnchor);
+            cut.removeSelectedText();
+        }
+    }
+
+protected:
+    QVariant loadResource(int, const QUrl&) override { return {}; }
+};
+
+class HelpViewer : public QTextBrowser {
+public:
+    explicit HelpViewer(QWidget* parent) : QTextBrowser(parent) {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+        connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+            if (url.scheme().isEmpty() && url.path().isEmpty() && url.hasFragment()) scrollToAnchor(url.fragment());
+        });
+    }
+    QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
 class MainWindow : public QMainWindow {
@@ -401,13 +442,12 @@ bool QtHost::showHelp(const std::string& path) {
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QString html = QString::fromUtf8(f.readAll());
     if (!d->help) {
-        d->help = new QTextBrowser(d->window);
+        d->help = new HelpViewer(d->window);
         d->help->setWindowFlag(Qt::Window);
         d->help->setWindowTitle(QStringLiteral("Kelvaran Help"));
-        d->help->setOpenExternalLinks(false);
         d->help->resize(680, 600);
     }
-    d->help->setHtml(html);
+    d->help->setDocument(new SealedPage(html, d->help));  // the earlier page goes with it
     d->help->show();
     d->help->raise();
     d->help->activateWindow();

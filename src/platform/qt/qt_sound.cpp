@@ -4,10 +4,10 @@
 // and must never block where it does not: the tone is played asynchronously through
 // libcanberra; without a sound server the window system's bell stands in, and the server
 // is tried again only after a pause, so a silent machine costs nothing per key.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -54,16 +54,22 @@ std::vector<char> tone(double hz, double seconds, double volume) {
     return wav;
 }
 
-// Writes the tone once per run where only this user can reach it.
+// The tone's file lives in memory only, named through this process's own descriptors: no
+// folder is written, so no link planted in a shared one can redirect it.
 std::string toneFile(const char* name, double hz, double seconds) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) dir = QDir::tempPath();
-    const QString path = dir + QStringLiteral("/kelvaran-") + QString::fromLatin1(name) + QStringLiteral(".wav");
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    const int fd = ::memfd_create((std::string("kelvaran-") + name).c_str(), MFD_CLOEXEC);
+    if (fd < 0) return {};
     const std::vector<char> wav = tone(hz, seconds, 0.45);
-    if (f.write(wav.data(), qint64(wav.size())) != qint64(wav.size())) return {};
-    return path.toStdString();
+    size_t done = 0;
+    while (done < wav.size()) {
+        const ssize_t n = ::write(fd, wav.data() + done, wav.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            return {};
+        }
+        done += size_t(n);
+    }
+    return "/proc/self/fd/" + std::to_string(fd);  // kept open for the whole run
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // common.cpp - the font dialog and the help window.
 //
-// The font dialog answers with a face name only. The help file is found like the lesson
-// files (working directory, then the data folder); a missing file is said so in a box
-// rather than shown as an empty window.
+// The font dialog answers with a face name only. The help file is the installed one, never
+// a file of that name in the user's or the working folder (whatever it held would be shown
+// as the program's own help); a missing file is said so in a box rather than shown as an
+// empty window.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,14 +30,12 @@ BOOL WinHelp(HWND owner, LPCSTR file, UINT command, DWORD) {
         host->closeHelp();
         return TRUE;
     }
-    OFSTRUCT of;
-    const HFILE f = file ? OpenFile(file, &of, OF_READ) : HFILE_ERROR;
-    if (f == HFILE_ERROR) {
+    const std::string path = file ? KernelFindInstalled(file) : std::string();
+    if (path.empty() || ::access(path.c_str(), R_OK) != 0) {
         char text[200];
         std::snprintf(text, sizeof text, "The help file %s cannot be found.", file ? file : "");
         MessageBox(owner, text, "Help", MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
-    _lclose(f);
-    return host->showHelp(of.szPathName) ? TRUE : FALSE;
+    return host->showHelp(path) ? TRUE : FALSE;
 }
