@@ -167,7 +167,7 @@ def main():
                         weakest = min(per)
                         mean = sum(n for n, _ in per) / len(per)
                         l23 = f"{mean:5.1f} / {home:5.1f}, {weakest[1]}{weakest[0]}"
-                        if weakest[0] < home / 2:
+                        if weakest[0] < home / 2 and group > 1:
                             flags.append("floor")
                     known = "-"
                     if level > 1:
