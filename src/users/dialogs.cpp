@@ -4,10 +4,12 @@
 // arrays the new saved copies, and Cancel puts the copies back while resetkita says a Reset
 // or Rename happened since the last Cancel (it is not cleared by OK). The running speed state
 // goes with them: a Reset clears it only when the entry reset is the current user, and
-// Cancel puts back what the dialog found when it opened, so the lines typed before the
-// dialog still count.
+// Cancel puts back what the dialog found when it opened, with the current user's speed
+// texts (the written form of those speeds), so the lines typed before the dialog still
+// count and still reach the file.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "core/globals.h"
@@ -22,18 +24,32 @@ namespace {
 
 int16_t resetkita = 0;  // 1: a Reset or Rename since the last Cancel
 
-// The running speed state as the list dialog found it when it opened.
+// The running speed state as the list dialog found it when it opened, and the current
+// user's speed texts, which every line typed since the last OK has written.
 struct SpeedState {
     float tanspeed, taespeed, tnspeed, tespeed, nepspeed, engspeed;
     int16_t ntime, tnntime, tentime;
+    int16_t user;  // iSele1; the texts are kept only for a user 0..4
+    char nspeed[10], espeed[10];
 };
 SpeedState found{};
 
+bool IsUser(int i) { return i >= 0 && i < 5; }
+
 SpeedState CurrentSpeeds() {
-    return SpeedState{tanspeed, taespeed, tnspeed, tespeed, nepspeed, engspeed, ntime, tnntime, tentime};
+    SpeedState s{tanspeed, taespeed, tnspeed, tespeed, nepspeed, engspeed, ntime, tnntime, tentime, iSele1, {}, {}};
+    if (IsUser(s.user)) {
+        std::memcpy(s.nspeed, Usernspeed[s.user], sizeof s.nspeed);
+        std::memcpy(s.espeed, Userespeed[s.user], sizeof s.espeed);
+    }
+    return s;
 }
 
 void PutSpeedsBack(const SpeedState& s) {
+    if (IsUser(s.user) && s.user == iSele1) {
+        std::memcpy(Usernspeed[s.user], s.nspeed, sizeof s.nspeed);
+        std::memcpy(Userespeed[s.user], s.espeed, sizeof s.espeed);
+    }
     tanspeed = s.tanspeed;
     taespeed = s.taespeed;
     tnspeed = s.tnspeed;

@@ -105,6 +105,7 @@ TEST_F(UserDialog, ResetClearsTheRunningSpeedsOfTheCurrentUserOnlyAndCancelBring
         iSele1 = int16_t(row.current);
         showinfo = 1;
         scribbleSpeeds();
+        std::strcpy(Userespeed[row.current], "74");  // lines typed since the last OK
         ListSeen after;
         script({DialogStep::pick(1001, 4), DialogStep::click(1003), seeList(&after), DialogStep::see([&row](DialogRun&) {
                     // Still open, and the arrays changed at once.
@@ -131,6 +132,7 @@ TEST_F(UserDialog, ResetClearsTheRunningSpeedsOfTheCurrentUserOnlyAndCancelBring
         // typed before the dialog still count.
         EXPECT_STREQ(UserList[4], "Someone");
         EXPECT_STREQ(Usernspeed[4], "40");
+        EXPECT_STREQ(Userespeed[row.current], "74") << "and still reach the file";
         EXPECT_EQ(iSele, 4);
         EXPECT_EQ(tnspeed, 77);
         EXPECT_EQ(tespeed, 77);
@@ -216,24 +218,26 @@ TEST_F(UserDialog, CancelInBothDialogsAfterRenameRestoresTheSavedCopies) {
     }
 }
 
-TEST_F(UserDialog, AfterResetAndOkEveryCancelGoesBackToThatOk) {
+TEST_F(UserDialog, AfterResetAndOkEveryCancelGoesBackToThatOkButKeepsTheLinesTypedSince) {
     for (int i = 0; i < 5; ++i) setUser(i, "", "", "");
     script({DialogStep::pick(1001, 2), DialogStep::click(1003), DialogStep::click(1)});
     openListDialog();
     EXPECT_EQ(iSele1, 2);
-    // Lessons write the current user's averages.
+    // Lessons write the current user's averages; something else changed since that OK.
     std::strcpy(Usernspeed[2], "31");
     std::strcpy(Userespeed[2], "42");
+    std::strcpy(UserList[4], "Stray");
     script({DialogStep::click(2)});
     openListDialog();
-    EXPECT_STREQ(Usernspeed[2], "0");
-    EXPECT_STREQ(Userespeed[2], "0");
+    EXPECT_STREQ(UserList[4], "") << "back to that OK";
     EXPECT_STREQ(UserList[2], "UserName3");
+    EXPECT_STREQ(Usernspeed[2], "31") << "the current user's lines since then still count";
+    EXPECT_STREQ(Userespeed[2], "42");
     // That Cancel cleared the flag: the next one restores nothing.
-    std::strcpy(Userespeed[2], "50");
+    std::strcpy(UserList[4], "Stray");
     script({DialogStep::click(2)});
     openListDialog();
-    EXPECT_STREQ(Userespeed[2], "50");
+    EXPECT_STREQ(UserList[4], "Stray");
 }
 
 TEST_F(UserDialog, CancelWithoutResetOrRenameChangesNothing) {
