@@ -73,10 +73,12 @@ BENCHMARK(BM_TextWriterWrongKey)->Unit(benchmark::kMicrosecond);
 
 // The key that ends a line, with one wrong key in the line: the speed, the line and its
 // counts written in one transaction, the next line read and shown.
+// Arg 0: no user chosen, so the line is counted but not recorded, for comparison.
 void BM_TextWriterLineEndingKey(benchmark::State& state) {
     Scratch scratch;
     HeadlessHost host;
     const HWND h = startExercise(host);
+    if (state.range(0) == 0) iSele1 = 10;
     const HDC dc = GetDC(h);
     qdisp = 1;
     TextWriter(h, dc, TCOL, TROW, 0, 0, 0);
@@ -88,10 +90,11 @@ void BM_TextWriterLineEndingKey(benchmark::State& state) {
         state.ResumeTiming();
         TextWriter(h, dc, TCOL, TROW, questext[di + 1], 1, 0);
     }
+    state.SetLabel(state.range(0) ? "recorded" : "not recorded");
     ReleaseDC(h, dc);
     PlatformReset();
 }
-BENCHMARK(BM_TextWriterLineEndingKey)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextWriterLineEndingKey)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Counting alone: a right key whose rounded accuracy stays as it was draws nothing.
 void BM_ProgressKeyRight(benchmark::State& state) {

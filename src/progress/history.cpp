@@ -177,7 +177,10 @@ int tryOpen(const std::string& path) {
         rc = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) return rc;
-    if ((rc = execAll("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
+    // No checkpoint inside a line's commit, where its writes and syncs would fall on a key:
+    // the journal is folded back at lesson starts and when the file is closed.
+    if ((rc = execAll("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
+        return rc;
     if (version < kHistorySchema) {
         rc = execAll("BEGIN IMMEDIATE");
         if (rc == SQLITE_OK) rc = execAll(kSchemaSql);
@@ -383,7 +386,9 @@ bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<Hi
 }
 
 void HistoryOpen(HWND owner) {
-    if (!refused) ready(owner);
+    if (refused) return;
+    if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    ready(owner);
 }
 
 void HistoryClearSlot(HWND owner, int slot) {
