@@ -7,7 +7,9 @@
 
 int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR lpCmdLine, int nCmdShow);
 // The splash panel with its rising credit strip (about ten seconds), wiped afterwards.
-void ShowSplash(HWND hWnd);
+// The splash; a key press or a click ends it at once (that input goes nowhere else).
+// Returns false when the window was closed during it.
+bool ShowSplash(HWND hWnd);
 // Polls the queue until WM_QUIT and returns its wParam; ticks the game while one runs.
 int RunMessageLoop(HWND hWnd);
 

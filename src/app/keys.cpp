@@ -66,13 +66,18 @@ void OnKeyDown(HWND hWnd, WPARAM wParam) {
     if (wParam != VK_BACK && wParam != VK_SHIFT) return;  // the rest arrive as WM_CHAR
     const HDC hDC = GetDC(hWnd);
     wid = 21;
+    // The pressed look stays on screen for one tick without holding the thread: the raised
+    // key is drawn beneath it at once.
     if (wParam == VK_BACK) {
         backspaceKey(hDC, 1);
-        StopThat(0.05f);
+        const int left = CNO + 14 * (cgap + wid);
+        HoldLook(hDC, left - dip - 3, RNO - 3, left + wid + dip + 5, RNO + hgt + dip + 5, 0.05f);
         backspaceKey(hDC, 0);
     } else {
         shiftKeys(hDC, 1);
-        StopThat(0.05f);
+        const int top = RNO + 3 * (hgt + rgap), right = CNO + 10 * (cgap + wid) + cgap;
+        HoldLook(hDC, CNO - dip - 3, top - 3, CNO + 76 + dip + 5, top + hgt + dip + 5, 0.05f);
+        HoldLook(hDC, right + 76 - dip - 3, top - 3, right + 152 + dip + 5, top + hgt + dip + 5, 0.05f);
         shiftKeys(hDC, 0);
     }
     ReleaseDC(hWnd, hDC);

@@ -1,4 +1,8 @@
 // winmain.cpp - start-up, the splash and the message loop.
+//
+// The splash waits between its steps without handling messages, as the loop has not begun;
+// the window system is served all the while. A key press or a click ends it at once, and
+// closing the window ends the program before anything is loaded, so nothing is saved.
 #include "app/app.h"
 #include "core/globals.h"
 #include "draw/button.h"
@@ -31,7 +35,7 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR, int nCmdShow) {
     ShowWindow(hWnd, nCmdShow);
 
     if (jonce == 1) {
-        ShowSplash(hWnd);
+        if (!ShowSplash(hWnd)) return 0;  // closed during the splash: nothing loaded, nothing saved
         GetUserInfo();
         MatchDrillFiles();
         jonce = 0;
@@ -39,7 +43,28 @@ int WinMain(HINSTANCE hInstance, HINSTANCE hPrevInst, LPSTR, int nCmdShow) {
     return RunMessageLoop(hWnd);
 }
 
-void ShowSplash(HWND hWnd) {
+namespace {
+
+enum class SplashWait { Done, Input, Closed };
+
+// StopThat's wait, watching the queue: a key press or a click is taken from it and ends the
+// splash; a close request ends it too and stays for the loop.
+SplashWait splashWait(float secu) {
+    const int32_t end = ClockTicks() + StopThatTicks(secu);
+    for (;;) {
+        MSG msg;
+        if (PeekMessage(&msg, 0, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE) ||
+            PeekMessage(&msg, 0, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE))
+            return SplashWait::Input;
+        if (PeekMessage(&msg, 0, WM_CLOSE, WM_CLOSE, PM_NOREMOVE)) return SplashWait::Closed;
+        if (ClockTicks() - end >= 0) return SplashWait::Done;
+        WaitMessageUntilTick(end);
+    }
+}
+
+}  // namespace
+
+bool ShowSplash(HWND hWnd) {
     const HDC hDC = GetDC(hWnd);
     const int ro1 = (ysiz - 225) / 2, ro2 = ro1 + 225;
     const int co1 = (xsiz - 350) / 2, co2 = co1 + 350;
@@ -59,17 +84,19 @@ void ShowSplash(HWND hWnd) {
 
     // The strip rises out of a fixed slot: its bottom stays at ro1 + 156.
     int height = 10;
-    for (int rou = ro2 - 80; rou >= ro1 + 35; --rou) {
+    SplashWait ended = SplashWait::Done;
+    for (int rou = ro2 - 80; rou >= ro1 + 35 && ended == SplashWait::Done; --rou) {
         ++height;
         BitBlt(hDC, co2 - 110, rou, 80, height, hMem, 0, 0, SRCCOPY);
-        StopThat(0.05f);
+        ended = splashWait(0.05f);
     }
-    StopThat(4.0f);
+    if (ended == SplashWait::Done) ended = splashWait(4.0f);
 
     DeleteDC(hMem);
     DeleteObject(hBit);
     RangeErase(hDC, co1 - 5, ro1 - 5, co2 + 5, ro2 + 5, 10);
     ReleaseDC(hWnd, hDC);
+    return ended != SplashWait::Closed;
 }
 
 int RunMessageLoop(HWND hWnd) {

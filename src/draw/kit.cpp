@@ -78,6 +78,12 @@ void StopThat(float secu) {
     if (n > 0) WaitUntilTick(begin + n);
 }
 
+void HoldLook(HDC hDC, int c1, int r1, int c2, int r2, float secu) {
+    const RECT rc{c1, r1, c2, r2};
+    const int32_t n = StopThatTicks(secu);
+    if (n > 0) HoldDrawn(hDC, &rc, ClockTicks() + n);
+}
+
 int random(int __num) {
     state = state * 22695477u + 1u;
     const int32_t r = int32_t(state >> 16 & 0x7FFF);

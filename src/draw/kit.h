@@ -24,6 +24,9 @@ void RangeErase(HDC hDC, int c1, int r1, int c2, int r2, int colo);
 void StopThat(float secu);
 // Tick boundaries StopThat(secu) waits for.
 int32_t StopThatTicks(float secu);
+// What the rectangle shows now stays on screen as long as StopThat(secu) would wait, while
+// the thread goes on drawing beneath it: a key's pressed look without holding the typist.
+void HoldLook(HDC hDC, int c1, int r1, int c2, int r2, float secu);
 
 // One shared generator: 0 .. __num - 1.
 int random(int __num);

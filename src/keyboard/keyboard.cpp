@@ -97,7 +97,9 @@ void KeyPusher(HDC hDC, int c, int r, int c1, int r1, int pres, char inchar, int
         return;
     }
     KeyButton(hDC, c, r, c1, r1, focolo, bacolo, dip, pres, 1, inchar);
-    StopThat(kPressSeconds);  // the platform shows the pressed look before it waits
+    // The pressed look, its whole well, stays on screen for one tick; the released key is
+    // drawn beneath it at once, so the next key is handled without waiting.
+    HoldLook(hDC, c - dip - 3, r - 3, c1 + dip + 5, r1 + dip + 5, kPressSeconds);
     KeyButton(hDC, c, r, c1, r1, focolo, bacolo, dip, 0, 1, inchar);
 }
 

@@ -68,7 +68,7 @@ void showNewLine(HDC hDC, int c, int r) {
 // The speed of the line just completed, into the speed panel and the averages of the current
 // script, and the current user's speed texts.
 void recordSpeed(HDC hDC) {
-    akhirtime = ClockTicks();
+    akhirtime = MessageTicks();  // when the key came, not when it was handled
     grabtime = 1;  // the next key press starts the next line's timer
     const int32_t ticks = akhirtime - surutime;
     // A line done within the start allowance (a single key press) has no meaningful speed:
@@ -128,7 +128,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     if (pres != 0) {
         // The timer starts at the first key of the line, right or wrong.
         if (grabtime == 1) {
-            surutime = ClockTicks();
+            surutime = MessageTicks();
             grabtime = 0;
         }
         PressKey(hDC, kchar);

@@ -33,6 +33,15 @@ public:
     virtual void presentDone() {}
     // Moves host events into the layer; with wait, blocks until at least one arrived.
     virtual void pump(bool wait) = 0;
+    // The same, blocking at most until the clock reads t (microseconds).
+    virtual void pumpUntil(int64_t t) {
+        pump(false);
+        sleepUntilMicros(t);
+    }
+    // Serves the window system until the clock reads t: exposes, moves and the window
+    // manager's requests are answered, input only queued. The layer defers what would reach
+    // the program (a new size) until the wait is over.
+    virtual void serveUntil(int64_t t) { sleepUntilMicros(t); }
 
     // Menu bar: rebuilt from the model when it is set, and told when an item changes.
     virtual void setMenu(const std::vector<MenuItem>* menu) { (void)menu; }

@@ -378,9 +378,19 @@ constexpr double TICKS_PER_SECOND = 18.2;
 int32_t ClockTicks();
 // Calendar time in whole seconds.
 int32_t CalendarTime();
-// Shows pending drawing, then sleeps until ClockTicks() reaches the tick given; no
-// message is handled meanwhile.
+// Shows pending drawing, then waits until ClockTicks() reaches the tick given. No message
+// is handled meanwhile; the window system is still served (the window is redrawn, moved and
+// answers the window manager), and input waits in the queue.
 void WaitUntilTick(int32_t tick);
+// The same wait, ended early when a message is queued: TRUE if one is.
+BOOL WaitMessageUntilTick(int32_t tick);
+// Keeps the pixels drawn in rc through hdc (a window DC) on screen as they are now until
+// ClockTicks() reaches tick, while drawing goes on underneath and shows when the hold ends:
+// a look held for a moment without holding the thread.
+void HoldDrawn(HDC hdc, const RECT* rc, int32_t tick);
+// The clock reading at which the message being handled arrived (its MSG time); outside the
+// handling of a dispatched message, ClockTicks().
+int32_t MessageTicks();
 
 inline LPSTR lstrcpy(LPSTR dst, LPCSTR src) { return std::strcpy(dst, src); }
 inline LPSTR lstrcat(LPSTR dst, LPCSTR src) { return std::strcat(dst, src); }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "app/app.h"
@@ -109,6 +111,62 @@ TEST_F(Startup, WinMainShowsTheWindowRunsTheLoopAndEndsWithTheQuitCode) {
     EXPECT_EQ(eachzero[1] + eachzero[2] + eachzero[3] + eachzero[4] + eachzero[5], 4);
     EXPECT_EQ(eachzero[3], 0);
     EXPECT_FALSE(host->windowAlive);
+}
+
+TEST_F(Startup, AKeyOrAClickDuringTheSplashEndsItAtOnceAndGoesNowhereElse) {
+    struct Case {
+        const char* name;
+        void (*input)();
+    } cases[] = {
+        {"key", [] { PlatformKey(true, 'A', 'a'); }},
+        // On the Home button: were it passed on, the button would be pressed.
+        {"click", [] { PlatformMouse(WM_LBUTTONDOWN, 20, 20); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        PlatformReset();
+        ResetGlobals();
+        host->waits = 0;
+        host->slept = 0;
+        int waits = 0;
+        host->onWait = [&] {
+            if (++waits == 10) k.input();
+        };
+        host->onIdle = [] { PostQuitMessage(0); };
+        char cmd[] = "";
+        EXPECT_EQ(WinMain(1, 0, cmd, SW_SHOWNORMAL), 0);
+        host->onWait = nullptr;
+        EXPECT_LE(host->waits, 11) << "the splash ended at the input";
+        EXPECT_LT(host->slept, 1'000'000);
+        EXPECT_EQ(jonce, 0) << "the users were loaded and the loop ran";
+        for (int i = 1; i <= 16; ++i) EXPECT_EQ(mstat[i], i == 10 ? 1 : 0) << i;
+        EXPECT_EQ(justdoit, 0);
+    }
+}
+
+TEST_F(Startup, ClosingTheWindowDuringTheSplashEndsTheProgramAndSavesNothing) {
+    // A records file from an earlier run must come through untouched.
+    const std::string earlier(165, 'x');
+    if (FILE* f = std::fopen("KelvaUsr.lsn", "wb")) {
+        std::fwrite(earlier.data(), 1, earlier.size(), f);
+        std::fclose(f);
+    }
+    int waits = 0;
+    host->onWait = [&] {
+        if (++waits == 5) PlatformClose();  // the window manager's close button
+    };
+    host->onIdle = [] { ADD_FAILURE() << "the loop ran"; PostQuitMessage(1); };
+    char cmd[] = "";
+    EXPECT_EQ(WinMain(1, 0, cmd, SW_SHOWNORMAL), 0);
+    host->onWait = nullptr;
+    EXPECT_LE(waits, 6);
+    EXPECT_EQ(jonce, 1) << "the users were never loaded";
+    std::string now(200, '\0');
+    FILE* f = std::fopen("KelvaUsr.lsn", "rb");
+    ASSERT_NE(f, nullptr);
+    now.resize(std::fread(now.data(), 1, now.size(), f));
+    std::fclose(f);
+    EXPECT_EQ(now, earlier);
 }
 
 TEST_F(Startup, LoopEndsOnQuitAndTicksTheGameOnlyWhileOneRuns) {

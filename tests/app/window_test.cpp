@@ -86,21 +86,26 @@ TEST_F(Window, CharactersGoToTheConsumerOfTheMode) {
     // Game mode without a game: ignored, and Backspace and Shift do not flash.
     command(119);
     drain();
-    const int waits = host->waits;
+    passTicks(1);
     SendMessage(window, WM_KEYDOWN, VK_BACK, 1);
     SendMessage(window, WM_KEYDOWN, VK_SHIFT, 1);
     type("abc");
-    EXPECT_EQ(host->waits, waits);
+    EXPECT_EQ(holds(), 0);
     EXPECT_TRUE(host->beeps.empty());
     command(119);
     drain();
 
-    // Lesson mode, idle: the flashes hold one tick each; characters go nowhere.
-    const int before = host->waits;
+    // Lesson mode, idle: the flashes show for one tick each (Backspace, both Shift keys),
+    // without holding the thread; characters go nowhere.
+    passTicks(1);
+    const int waits = host->waits;
     SendMessage(window, WM_KEYDOWN, VK_BACK, 1);
     SendMessage(window, WM_KEYDOWN, VK_SHIFT, 1);
     SendMessage(window, WM_KEYDOWN, VK_LEFT, 1);  // no character, no flash
-    EXPECT_EQ(host->waits, before + 2);
+    EXPECT_EQ(holds(), 3);
+    EXPECT_EQ(host->waits, waits);
+    passTicks(1);
+    EXPECT_EQ(holds(), 0);
     type("xyz");
     EXPECT_TRUE(host->beeps.empty());
 

@@ -169,12 +169,15 @@ TEST_F(EditorTest, TheTypedKeyIsPressedOnTheKeyboard) {
         SCOPED_TRACE(c);
         LocationFinder(CNO, RNO, c);
         const int x = cnum, y = rnum, w = wid;
-        const auto key = area(x, y, x + w, y + hgt);
-        bool pressed = false;
-        host->onWait = [&] { pressed = pressed || area(x, y, x + w, y + hgt) != key; };
+        passTicks(1);
         type(c);
-        host->onWait = nullptr;
+        bool pressed = false;
+        for (int py = y - 3; py < y + hgt + 11 && !pressed; ++py)
+            for (int px = x - 9; px < x + w + 11 && !pressed; ++px)
+                pressed = screenPixel(px, py) != windowPixel(px, py);
         EXPECT_TRUE(pressed) << "the key looks pressed while the press lasts";
+        passTicks(1);
+        EXPECT_EQ(holds(), 0);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "draw/kit.h"
 #include "keyboard/expected_keys.h"
 #include "keyboard/keyboard.h"
+#include "platform/user/user_private.h"
 #include "support/headless.h"
 
 namespace {
@@ -275,40 +276,39 @@ TEST_F(KeyboardTest, PressShowsThePressedLookDuringOneTickThenBothLabels) {
     KeyBoardLayout(wdc, 100, 200, 1, 0, 'A', kRed, kShade);  // lit first, as in a lesson
 
     const int x = 174, y = 286;
-    struct AtWait {
-        int waits = 0, presents = 0;
-        RECT shown{};
-        COLORREF pressedOutline = 0, releasedOutline = 0, face = 0;
-        int blue = 0;
-    } atWait;
-    const int presentsBefore = host->presents;
-    host->onWait = [&] {
-        ++atWait.waits;
-        atWait.presents = host->presents;
-        atWait.shown = host->lastPresent;
-        atWait.pressedOutline = windowPixel(x + 3, y + 3);
-        atWait.releasedOutline = windowPixel(x, y);
-        atWait.face = windowPixel(x + 5, y + 5);
-        for (int py = y; py < y + 36; ++py)
-            for (int px = x; px < x + 31; ++px) atWait.blue += IsInk(windowPixel(px, py), InkColour::Blue, 0);
-    };
+    const int32_t pressedAt = ClockTicks();
     KeyBoardLayout(wdc, 100, 200, 1, 1, 'a', kGrey, kShade);
-    host->onWait = nullptr;
+    EXPECT_EQ(host->waits, 0) << "the press does not hold the thread";
+    EXPECT_EQ(ClockTicks(), pressedAt);
 
-    ASSERT_EQ(atWait.waits, 1);
-    EXPECT_EQ(host->waits, 1);
-    EXPECT_GT(host->slept, 0);
-    EXPECT_LE(host->slept, 1'000'000 / 18.2 + 1) << "one tick";
-    // The pressed look was drawn and shown before the thread waited.
-    EXPECT_GT(atWait.presents, presentsBefore);
-    EXPECT_LE(atWait.shown.left, x - 9);
-    EXPECT_LE(atWait.shown.top, y - 3);
-    EXPECT_GE(atWait.shown.right, x + 21 + 11);
-    EXPECT_GE(atWait.shown.bottom, y + 30 + 11);
-    EXPECT_EQ(atWait.pressedOutline, PaletteColor(kWhiteI));
-    EXPECT_EQ(atWait.releasedOutline, PaletteColor(kBlackI)) << "the pressed key sank into the well";
-    EXPECT_EQ(atWait.face, PaletteColor(kGrey));
-    EXPECT_GT(atWait.blue, 10) << "both labels while pressed";
+    // The screen keeps the pressed look over the whole well until the next tick.
+    ASSERT_EQ(holds(), 1);
+    const Hold& hold = UserWindow(window)->holds[0];
+    const RECT held = hold.rc;
+    EXPECT_EQ(held.left, x - 9);
+    EXPECT_EQ(held.top, y - 3);
+    EXPECT_EQ(held.right, x + 21 + 11);
+    EXPECT_EQ(held.bottom, y + 30 + 11);
+    EXPECT_EQ(hold.until, pressedAt + 1);
+    EXPECT_EQ(screenPixel(x + 3, y + 3), PaletteColor(kWhiteI));
+    EXPECT_EQ(screenPixel(x, y), PaletteColor(kBlackI)) << "the pressed key sank into the well";
+    EXPECT_EQ(screenPixel(x + 5, y + 5), PaletteColor(kGrey));
+    int heldBlue = 0;
+    for (int py = y; py < y + 36; ++py)
+        for (int px = x; px < x + 31; ++px) heldBlue += IsInk(screenPixel(px, py), InkColour::Blue, 0);
+    EXPECT_GT(heldBlue, 10) << "both labels while pressed";
+    // Beneath it the key is already released.
+    EXPECT_EQ(windowPixel(x, y), PaletteColor(kWhiteI));
+    ReleaseDC(window, wdc);
+    MSG msg;
+    PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);  // the loop comes back: shown
+    EXPECT_LE(host->lastPresent.left, x - 9);
+    EXPECT_GE(host->lastPresent.right, x + 21 + 11);
+
+    // At the next tick the hold ends and the released key is shown.
+    passTicks(1);
+    EXPECT_EQ(holds(), 0);
+    EXPECT_EQ(screenPixel(x, y), PaletteColor(kWhiteI));
 
     // Afterwards: released, grey, "A" high in blue and "a" low in black.
     EXPECT_EQ(windowPixel(x, y), PaletteColor(kWhiteI));
@@ -317,8 +317,10 @@ TEST_F(KeyboardTest, PressShowsThePressedLookDuringOneTickThenBothLabels) {
     for (int py = y; py < y + 30; ++py)
         for (int px = x; px < x + 21; ++px) red += windowPixel(px, py) == PaletteColor(kRed);
     EXPECT_EQ(red, 0) << "the light is gone";
-    const Ink blue = InkOf(wdc, x, y, x + 28, y + 36, kBlueI);
-    const Ink black = InkOf(wdc, x, y, x + 28, y + 36, kBlackI);
+    const HDC check = GetDC(window);
+    SelectObject(check, font);
+    const Ink blue = InkOf(check, x, y, x + 28, y + 36, kBlueI);
+    const Ink black = InkOf(check, x, y, x + 28, y + 36, kBlackI);
     EXPECT_GT(blue.count, 10);
     EXPECT_GT(black.count, 10);
     EXPECT_LT(blue.top, black.top) << "A above a";
@@ -326,8 +328,8 @@ TEST_F(KeyboardTest, PressShowsThePressedLookDuringOneTickThenBothLabels) {
     EXPECT_EQ(shiftit, 0);
     EXPECT_EQ(rtchar, 'A');
 
-    SelectObject(wdc, old);
-    ReleaseDC(window, wdc);
+    SelectObject(check, old);
+    ReleaseDC(window, check);
 }
 
 TEST_F(KeyboardTest, ShiftKeysLitAndPutBack) {

@@ -47,7 +47,8 @@ TEST_F(ClearupTest, BeforeAnyLessonTheSpaceBarFlashesOnce) {
     ASSERT_EQ(rechar, ' ');
     const int waits = host->waits;
     Clearup(window, 0, 0, xsiz, RNO - 10);
-    EXPECT_EQ(host->waits, waits + 1) << "one press animation";
+    EXPECT_EQ(holds(), 1) << "one press, held on screen";
+    EXPECT_EQ(host->waits, waits) << "without waiting";
     EXPECT_EQ(keyFace(' '), PaletteColor(7));
     EXPECT_EQ(pending().top, 0);
 }

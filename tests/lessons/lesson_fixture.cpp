@@ -87,8 +87,8 @@ void LessonTest::type(char ch) {
 void LessonTest::typeTimed(const std::string& text, int32_t from, int32_t ticks) {
     for (size_t i = 0; i < text.size(); ++i) {
         if (i == 0) setTick(from);
-        // The last press waits one tick, so it starts one tick before the line is done.
-        if (i + 1 == text.size() && text.size() > 1) setTick(from + ticks - 1);
+        // No press waits: the line is done when its last key comes.
+        if (i + 1 == text.size() && text.size() > 1) setTick(from + ticks);
         type(text[i]);
     }
 }

@@ -117,6 +117,24 @@ COLORREF HeadlessTest::windowPixel(int x, int y) const {
     return ColorOfPixel(w->framebuffer.px[size_t(y) * w->framebuffer.width + x]);
 }
 
+COLORREF HeadlessTest::screenPixel(int x, int y) const {
+    Window* w = UserWindow(window);
+    if (!w) return COLORREF(-1);
+    for (auto it = w->holds.rbegin(); it != w->holds.rend(); ++it) {
+        const RECT& r = it->rc;
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return ColorOfPixel(it->px[size_t(y - r.top) * size_t(r.right - r.left) + size_t(x - r.left)]);
+    }
+    return windowPixel(x, y);
+}
+
+int HeadlessTest::holds() const {
+    Window* w = UserWindow(window);
+    return w ? int(w->holds.size()) : 0;
+}
+
+void HeadlessTest::passTicks(int n) { WaitUntilTick(ClockTicks() + n); }
+
 int HeadlessTest::leakedObjects() const { return GdiLiveObjects() - MemoryCanvas::alive; }
 
 void SetTestPicture(const char* name, const QImage& image) { GdiSetPicture(QString::fromLatin1(name), image); }

@@ -45,6 +45,12 @@ protected:
     HWND openWindow(WindowProcFn proc, int screenWidth = 640, int screenHeight = 480);
     // The colour of the window's framebuffer at (x, y).
     COLORREF windowPixel(int x, int y) const;
+    // The colour the screen shows at (x, y): a held look over the framebuffer.
+    COLORREF screenPixel(int x, int y) const;
+    // Looks held on screen now.
+    int holds() const;
+    // Lets the clock run to the start of the n-th next tick; holds that are over end.
+    void passTicks(int n);
     // Objects still alive, not counting the bitmaps of MemoryCanvases.
     int leakedObjects() const;
 

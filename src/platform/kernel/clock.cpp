@@ -13,12 +13,3 @@ int32_t CalendarTime() {
     Host* host = PlatformHost();
     return host ? int32_t(host->calendarSeconds()) : 0;
 }
-
-void WaitUntilTick(int32_t tick) {
-    Host* host = PlatformHost();
-    if (!host) return;
-    PlatformPresentPending();  // whatever was drawn is seen while the thread waits
-    // The first microsecond of that tick.
-    const int64_t t = (int64_t(tick) * 10'000'000 + 181) / 182;
-    host->sleepUntilMicros(t);
-}

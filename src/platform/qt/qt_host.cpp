@@ -1,9 +1,10 @@
 // qt_host.cpp - see qt_host.h.
 //
 // The program runs its own loop: pump() is processEvents, never exec(). The canvas paints
-// straight from the layer's framebuffer; present() repaints the changed rectangle at once,
-// so drawing made outside painting (a pressed key, the splash strip) is seen while the
-// program waits.
+// straight from the layer's framebuffer, with the layer's holds over it; present() repaints
+// the changed rectangles at once. While the program waits (the splash, the game's pace) the
+// host goes on processing the window system's events, so the window is redrawn, can be
+// moved and answers the window manager's ping; input only joins the layer's queue.
 #include "platform/qt/qt_host.h"
 
 #include "platform/qt/qt_private.h"
@@ -18,6 +19,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
@@ -134,6 +136,12 @@ protected:
             p.drawImage(r.topLeft(), img, r);
             const QRect outside = QRegion(r).subtracted(QRegion(img.rect())).boundingRect();
             if (!outside.isEmpty()) p.fillRect(outside, Qt::white);
+        }
+        for (const Hold& h : w->holds) {  // a held look, over what is drawn beneath it
+            const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
+            const QImage held = h.image();
+            for (const QRect& r : e->region().intersected(hr))
+                p.drawImage(r.topLeft(), held, r.translated(-hr.topLeft()));
         }
     }
     void resizeEvent(QResizeEvent*) override { PlatformResize(width(), height()); }
@@ -389,6 +397,32 @@ void QtHost::pump(bool wait) {
     d->app->processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
     // This loop never returns to exec(): deleteLater() needs a nudge.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void QtHost::pumpUntil(int64_t t) {
+    const int64_t left = t - nowMicros();
+    if (left <= 0) {
+        pump(false);
+        return;
+    }
+    // A timer ends the blocking wait at t if no event comes first.
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.start(int(std::min<int64_t>((left + 999) / 1000, 1 << 30)));
+    pump(true);
+}
+
+void QtHost::serveUntil(int64_t t) {
+    for (;;) {
+        const int64_t left = t - nowMicros();
+        if (left <= 0) return;
+        if (left < 1000) {  // the last part of a millisecond: no timer is that fine
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+            return;
+        }
+        pumpUntil(t - left % 1000);
+    }
 }
 
 

@@ -19,6 +19,8 @@ public:
     void present(const Surface& fb, const RECT& rc) override;
     void presentDone() override;
     void pump(bool wait) override;
+    void pumpUntil(int64_t t) override;
+    void serveUntil(int64_t t) override;
     void setMenu(const std::vector<MenuItem>* menu) override;
     void menuItemChanged(const MenuItem& item) override;
 

@@ -25,6 +25,14 @@ struct WindowClass {
     std::string menuName;
 };
 
+// Pixels kept on screen over the framebuffer until a tick (HoldDrawn).
+struct Hold {
+    RECT rc{0, 0, 0, 0};
+    int32_t until = 0;
+    std::vector<uint32_t> px;  // rc's pixels, row by row
+    QImage image() const;      // a QImage over px, without copying
+};
+
 struct Window {
     HWND handle = 0;
     bool alive = false;
@@ -39,6 +47,7 @@ struct Window {
     Surface framebuffer;      // the client area's pixels
     RECT update{0, 0, 0, 0};  // invalid area (one rectangle: the union of all invalidations)
     bool erase = false;       // the invalid area is to be erased by BeginPaint
+    std::vector<Hold> holds;  // shown over the framebuffer, oldest first
 };
 
 Window* UserWindow(HWND h);  // null for a dead or unknown handle
@@ -53,6 +62,14 @@ struct DialogRoute {
     bool (*clientRect)(HWND h, RECT* rc);
 };
 void UserRouteDialogs(const DialogRoute& route);
+// Holds: those whose tick has come end (what they covered is shown again); the earliest
+// tick a hold waits for, or -1.
+void UserEndHolds();
+int32_t UserNextHoldTick();
+// Around a wait that serves the window system: a new size reported meanwhile is applied
+// when the wait is over, not in the middle of the program's drawing.
+void UserServeBegin();
+void UserServeEnd();
 
 // [queue.cpp] ----------------------------------------------------------------------------
 void UserResetQueue();

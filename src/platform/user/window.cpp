@@ -1,8 +1,9 @@
 // window.cpp - window classes, the top-level window, SendMessage, painting and device
 // contexts.
 //
-// The window's client area is a framebuffer. Drawing marks what changed; it is shown when a
-// DC is released, when painting ends and before every wait.
+// The window's client area is a framebuffer. Drawing marks what changed; it is shown once
+// a message has been handled (the queue shows it when the loop comes back) and before every
+// wait. A hold keeps some pixels on screen over the framebuffer for a moment.
 #include <algorithm>
 #include <strings.h>
 
@@ -15,6 +16,9 @@ std::vector<std::unique_ptr<Window>> windows;
 DialogRoute dialogs{};  // asked first about handles that may be a dialog's
 constexpr HWND kFirstWindow = 0x100;
 std::vector<std::string> iconNames;
+int serving = 0;  // waits in progress that serve the window system
+bool sizeDeferred = false;
+int deferredW = 0, deferredH = 0;
 
 bool emptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
@@ -61,6 +65,8 @@ Window* UserMainWindow() {
 void UserResetWindows() {
     windows.clear();
     classes.clear();
+    serving = 0;
+    sizeDeferred = false;
 }
 
 BOOL RegisterClass(const WNDCLASS* wc) {
@@ -185,7 +191,14 @@ void PlatformResize(int cw, int ch) {
     if (!w) return;
     cw = std::max(cw, 0);
     ch = std::max(ch, 0);
+    if (serving > 0) {  // the program hears of it when the wait is over
+        sizeDeferred = true;
+        deferredW = cw;
+        deferredH = ch;
+        return;
+    }
     if (cw == w->clientWidth && ch == w->clientHeight) return;
+    w->holds.clear();  // everything is drawn again
     w->framebuffer.resize(cw, ch);
     w->clientWidth = cw;
     w->clientHeight = ch;
@@ -257,7 +270,6 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
 
 void EndPaint(HWND, const PAINTSTRUCT* ps) {
     if (ps) GdiFreeDC(ps->hdc);
-    PlatformPresentPending();
 }
 
 HDC GetDC(HWND h) {
@@ -270,8 +282,72 @@ int ReleaseDC(HWND, HDC hdc) {
     DC* dc = GdiDC(hdc);
     if (!dc || dc->memory) return 0;
     GdiFreeDC(hdc);
-    PlatformPresentPending();
     return 1;
+}
+
+QImage Hold::image() const {
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    return QImage(reinterpret_cast<const uchar*>(px.data()), w, h, w * 4, QImage::Format_RGB32);
+}
+
+void HoldDrawn(HDC hdc, const RECT* rc, int32_t tick) {
+    DC* dc = GdiDC(hdc);
+    if (!dc || dc->memory || !rc || !dc->target) return;
+    Window* w = UserWindow(dc->window);
+    if (!w || dc->target != &w->framebuffer) return;
+    const RECT r = clipToClient(*w, *rc);
+    if (emptyRect(r)) return;
+    Hold hold;
+    hold.rc = r;
+    hold.until = tick;
+    const Surface& fb = w->framebuffer;
+    const int width = r.right - r.left;
+    hold.px.resize(size_t(width) * size_t(r.bottom - r.top));
+    for (int y = r.top; y < r.bottom; ++y)
+        std::copy_n(fb.px.begin() + ptrdiff_t(y) * fb.width + r.left, width,
+                    hold.px.begin() + ptrdiff_t(y - r.top) * width);
+    w->holds.push_back(std::move(hold));
+    w->framebuffer.markDirty(r.left, r.top, r.right, r.bottom);
+}
+
+void UserEndHolds() {
+    if (!host) return;
+    const int32_t now = ClockTicks();
+    for (auto& w : windows) {
+        if (!w || !w->alive || w->holds.empty()) continue;
+        auto& holds = w->holds;
+        for (auto it = holds.begin(); it != holds.end();) {
+            if (now - it->until < 0) {
+                ++it;
+                continue;
+            }
+            // What the hold covered is shown again.
+            w->framebuffer.markDirty(it->rc.left, it->rc.top, it->rc.right, it->rc.bottom);
+            it = holds.erase(it);
+        }
+    }
+}
+
+int32_t UserNextHoldTick() {
+    int32_t next = -1;
+    bool any = false;
+    for (auto& w : windows) {
+        if (!w || !w->alive) continue;
+        for (const Hold& h : w->holds)
+            if (!any || h.until - next < 0) {
+                next = h.until;
+                any = true;
+            }
+    }
+    return any ? next : -1;
+}
+
+void UserServeBegin() { ++serving; }
+
+void UserServeEnd() {
+    if (--serving > 0 || !sizeDeferred) return;
+    sizeDeferred = false;
+    PlatformResize(deferredW, deferredH);
 }
 
 void PlatformPresentPending() {
