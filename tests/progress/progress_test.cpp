@@ -51,10 +51,16 @@ protected:
     std::string typeLine(const std::set<int>& wrongAt, int leaveOut = 0) {
         const std::string line = questext;
         for (int i = 0; i + leaveOut < int(line.size()); ++i) {
-            if (wrongAt.count(i)) type(wrongFor(line[size_t(i)]));
-            type(line[size_t(i)]);
+            if (wrongAt.count(i)) typeInTime(wrongFor(line[size_t(i)]));
+            typeInTime(line[size_t(i)]);
         }
         return line;
+    }
+    // A key a tick after the one before: a press holds nothing, so the clock moves only as
+    // the typist's time goes by.
+    void typeInTime(char c) {
+        host->now += 1'000'000 / 18;
+        type(c);
     }
     static char wrongFor(char c) { return c == '~' ? '}' : char(c + 1); }
 };
@@ -76,7 +82,7 @@ TEST_F(Progress, ScriptedLessonsAreCountedAndRecordedPerUserAndScript) {
     std::snprintf(accuracy, sizeof accuracy, "Accuracy : %d %%", int(100.0 * (keys - 2) / keys + 0.5));
     EXPECT_STREQ(ProgressAccuracyText(), accuracy);
     EXPECT_STREQ(ProgressWrongText(), "Wrong keys : 2");
-    type(first.back());
+    typeInTime(first.back());
     EXPECT_STREQ(ProgressWrongText(), "Wrong keys : 0") << "a new line starts with no wrong key";
     EXPECT_EQ(ProgressLessonWrong(), 2) << "the lesson's accuracy runs on";
 
