@@ -258,3 +258,68 @@ TEST_F(RealProgram, NoDisplayGivesOneLineAndExitCode1WithoutACore) {
 }
 
 }  // namespace
+
+// During the splash the program handles none of its own messages, yet the window system is
+// served: the window manager's ping is answered, a key shows the main screen at once, and
+// the close button ends the program before anything is loaded, so nothing is written.
+TEST_F(RealProgram, DuringTheSplashThePingIsAnsweredAndACloseEndsItSavingNothing) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    std::this_thread::sleep_for(1500ms);  // well inside the splash's ten seconds
+
+    auto atom = [&](const char* name) {
+        auto* r = xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, uint16_t(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : 0;
+        free(r);
+        return a;
+    };
+    // The ping as a window manager sends it; the answer comes back to the root window.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t ping{};
+    ping.response_type = XCB_CLIENT_MESSAGE;
+    ping.format = 32;
+    ping.window = main;
+    ping.type = atom("WM_PROTOCOLS");
+    ping.data.data32[0] = atom("_NET_WM_PING");
+    ping.data.data32[1] = 4242;  // the time stamp the answer carries back
+    ping.data.data32[2] = main;
+    xcb_send_event(x, 0, main, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ping));
+    xcb_flush(x);
+    bool answered = false;
+    const auto until = std::chrono::steady_clock::now() + 3s;
+    while (!answered && std::chrono::steady_clock::now() < until) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
+            if ((e->response_type & 0x7F) == XCB_CLIENT_MESSAGE) {
+                const auto* m = reinterpret_cast<xcb_client_message_event_t*>(e);
+                answered = answered || (m->data.data32[0] == ping.data.data32[0] && m->data.data32[1] == 4242);
+            }
+            free(e);
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(answered) << "the ping had no answer within 3 s";
+
+    askToClose(main);
+    int status = 0;
+    ASSERT_TRUE(WaitEnd(program, &status, 5s)) << "the close during the splash was not acted on";
+    program = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFile(dir + "/KelvaUsr.lsn"), records) << "nothing was loaded, so nothing is saved";
+}
+
+TEST_F(RealProgram, AKeyDuringTheSplashShowsTheMainScreenAtOnce) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    std::this_thread::sleep_for(1s);
+    const auto pressed = std::chrono::steady_clock::now();
+    keys("Escape");
+    ASSERT_TRUE(waitForMainScreen(main));
+    EXPECT_LT(std::chrono::steady_clock::now() - pressed, 4s) << "the splash ran on";
+}
