@@ -311,7 +311,7 @@ void HoldDrawn(HDC hdc, const RECT* rc, int32_t tick) {
 }
 
 void UserEndHolds() {
-    if (!host) return;
+    if (!PlatformHost()) return;
     const int32_t now = ClockTicks();
     for (auto& w : windows) {
         if (!w || !w->alive || w->holds.empty()) continue;
