@@ -15,12 +15,12 @@ void gameLetter(HWND hWnd, HDC hDC, char c) {
         hitchar[hii] = c;
         if (hii == lenti) {
             GameFunc2(hWnd, 2);
-            TextDisp(hDC, 100, aysiz - 160, hitchar, hii + 1, 10);
+            HitDisp(hDC, hii + 1);
             hii = 0;
             thik = 1;  // the next game tick shows the hit
         } else {
             GameFunc2(hWnd, 1);
-            TextDisp(hDC, 100, aysiz - 160, hitchar, hii + 1, 10);
+            HitDisp(hDC, hii + 1);
             ++hii;
         }
     } else {

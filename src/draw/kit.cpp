@@ -48,6 +48,8 @@ HFONT FontMaker(int siz, int wid, const char* fname) {
     return CreateFont(siz, wid, 0, 0, 400, 0, 0, 0, 0, 2, 1, 0, 0x22, fname);
 }
 
+bool ShapedText(HDC hDC) { return (GetFontLanguageInfo(hDC) & GCP_GLYPHSHAPE) != 0; }
+
 void RangeErase(HDC hDC, int c1, int r1, int c2, int r2, int colo) {
     ColorMaker(colo);
     const HPEN pen = CreatePen(PS_SOLID, 1, CurrentColor());

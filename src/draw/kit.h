@@ -17,6 +17,10 @@ HPEN PenIn(int colo);
 void DrawLine(HDC hDC, int x0, int y0, int x1, int y1);
 // The one kind of font the system makes: cell height siz, variable pitch, face fname.
 HFONT FontMaker(int siz, int wid, const char* fname);
+// Whether the font selected in hDC picks a glyph's form by the codes around it (the
+// Devanagari face): a text in it is drawn whole, on cleared ground, whenever it changes,
+// since its last glyphs may take another form when the next code comes.
+bool ShapedText(HDC hDC);
 // Fills (c1, r1)-(c2, r2), right and bottom edges excluded, in palette colour colo.
 void RangeErase(HDC hDC, int c1, int r1, int c2, int r2, int colo);
 // Returns when more than secu seconds have passed, in whole ticks of 1/18.2 s; no message

@@ -48,8 +48,13 @@ void startCaret(HDC hDC, int stcol, int strow, int colo) {
 
 // count characters of text at (x, y), each where the ones before it end. Smoothed glyphs are
 // placed on fractions of a pixel when a text is drawn whole, so only a text drawn this way
-// looks the same whether it was typed a character at a time or drawn again at once.
+// looks the same whether it was typed a character at a time or drawn again at once. A face
+// that picks its forms by context is drawn whole, and every change redraws its line.
 void drawText(HDC hDC, int x, int y, const char* text, int count) {
+    if (ShapedText(hDC)) {
+        if (count > 0) TextOut(hDC, x, y, text, count);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         const int at = i > 0 ? int(LOWORD(GetTextExtent(hDC, text, i))) : 0;
         TextOut(hDC, x + at, y, text + i, 1);
@@ -129,9 +134,17 @@ void insert(HDC hDC, int stcol, int strow, int encol, char c) {
     tempholder[li][ti] = c;
 
     // Only the new character is drawn: the line already on the screen would come out darker
-    // if drawn over itself.
+    // if drawn over itself. In a face that picks its forms by context the glyphs before c may
+    // change with it, so the page's lines down to this one are erased and drawn again whole
+    // (line 2's cell overlaps line 1's, which is drawn again with it).
     HGDIOBJ old;
     const HFONT font = textFont(hDC, &old);
+    if (ShapedText(hDC)) {
+        RangeErase(hDC, stcol - 20, strow + 40, rightOf(encol), row + 80, kWhite);
+        endText(hDC, font, old);
+        drawPage(hDC, stcol, strow);
+        return;
+    }
     CursorMaker(hDC, stcol, row + 39, ti + 1);
     const int x = ti > 0 ? int(LOWORD(GetTextExtent(hDC, freetext, ti))) : 0;
     drawText(hDC, stcol + x, row + kTextDrop, freetext + ti, 1);

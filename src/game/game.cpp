@@ -101,6 +101,18 @@ void TextDisp(HDC hDC, int xt, int yt, const char* hitch, int lent, int cl) {
     DeleteObject(font);
 }
 
+void HitDisp(HDC hDC, int lent) {
+    const HFONT font = FontMaker(25, 0, FontName);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    const bool shaped = ShapedText(hDC);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    // The letters before the new one may change their form with it: the field under them is
+    // cleared (as for a miss) and they are drawn afresh.
+    if (shaped) RangeErase(hDC, 90, aysiz - 175, 170, aysiz - 125, 4);
+    TextDisp(hDC, 100, aysiz - 160, hitchar, lent, 10);
+}
+
 void ScoreWriter(HWND, HDC hDC) {
     char text[15];
     std::snprintf(text, sizeof text, "Score %d", int(numb));

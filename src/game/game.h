@@ -11,5 +11,9 @@ void GameFunc2(HWND hWnd, int iss);
 void BitLoad(HDC hDC, HBITMAP hBit, int x, int y, int xln, int yln);
 // The first lent characters of hitch at (xt, yt) in the game font and palette colour cl.
 void TextDisp(HDC hDC, int xt, int yt, const char* hitch, int lent, int cl);
+// The first lent letters of the volley typed so far, under the user's archer, in palette
+// colour 10; drawn over the shorter text before them unless the face picks its forms by
+// context, which is drawn afresh.
+void HitDisp(HDC hDC, int lent);
 // The score panel, "Score %d".
 void ScoreWriter(HWND hWnd, HDC hDC);

@@ -5,6 +5,9 @@
 // labels use whatever font the caller selected, so the script's face decides the glyphs.
 #include "keyboard/keyboard.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "core/globals.h"
 #include "draw/kit.h"
 #include "keyboard/keygrid.h"
@@ -23,12 +26,92 @@ void line(HDC hDC, int x0, int y0, int x1, int y1) {
     LineTo(hDC, x1, y1);
 }
 
-// One character at (x, y) in palette colour colo; a zero writes nothing.
-void label(HDC hDC, int x, int y, char ch, int colo) {
+// Where a label is written on a key face: shifted characters high, unshifted low.
+constexpr int kLabelLeft = 7, kHighTop = 2, kLowTop = 13;
+
+// The Devanagari face keeps room above and below its letters for the signs, so the cell the
+// callers ask for gives it a 13-pixel em against the Latin face's 16. Its labels are drawn at
+// the em the Latin face gets in that cell (the cell less one pixel); the signs may reach out
+// of the cell, but not off the key.
+constexpr char kDevanagariFace[] = "Nirvel";
+// Codes that put a sign a second time, placed for the letters whose foot lies left of their
+// right edge, such as ठ: ु, ू and the rakar. Their keys also carry a small ठ, so that they
+// are told from the keys of the first codes.
+constexpr char kSecondCodes[] = ":YX";
+constexpr char kSecondMark = '7';  // ठ
+constexpr int kSecondMarkEm = 10;
+
+bool sameFace(const char* a, const char* b) {
+    for (; *a && *b; ++a, ++b)
+        if ((*a | 0x20) != (*b | 0x20)) return false;
+    return *a == *b;
+}
+
+// The font selected in hDC, and what it was made from.
+HGDIOBJ selectedFont(HDC hDC, LOGFONT* lf) {
+    const HGDIOBJ font = SelectObject(hDC, GetStockObject(SYSTEM_FONT));
+    SelectObject(hDC, font);
+    if (GetObject(font, int(sizeof *lf), lf) == 0) std::memset(lf, 0, sizeof *lf);
+    return font;
+}
+
+// ch in lf's face at em pixels, its cell's top at (x, y + the ascent of em0 less its own),
+// so that every size shares one baseline; returns the advance of ch.
+int writeAt(HDC hDC, LOGFONT lf, int em, int em0Ascent, int x, int y, char ch, bool draw) {
+    lf.lfHeight = -em;
+    const HFONT font = CreateFontIndirect(&lf);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hDC, &tm);
+    const int advance = LOWORD(GetTextExtent(hDC, &ch, 1));
+    if (draw) TextOut(hDC, x, y + em0Ascent - tm.tmAscent, &ch, 1);
+    SelectObject(hDC, old);
+    DeleteObject(font);
+    return advance;
+}
+
+// A Devanagari label on the face from x1 to x2 (right edge out), its cell's top at y.
+void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, char ch) {
+    const int em = lf.lfHeight > 0 ? lf.lfHeight - 1 : -lf.lfHeight;
+    LOGFONT big = lf;
+    big.lfHeight = -em;
+    const HFONT font = CreateFontIndirect(&big);
+    const HGDIOBJ old = SelectObject(hDC, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hDC, &tm);
+    const int ascent = tm.tmAscent;
+    const int advance = LOWORD(GetTextExtent(hDC, &ch, 1));
+    SelectObject(hDC, old);
+    DeleteObject(font);
+
+    const int room = x2 - x1 - 2;  // the face inside its outline
+    int size = em, width = advance;
+    while (width > room && size > em / 2)  // a conjunct wider than the key: drawn smaller
+        width = writeAt(hDC, lf, --size, ascent, 0, 0, ch, false);
+    int x = x1 + kLabelLeft;
+    if (width == 0) x = x2 - 6;  // a sign without a carrier hangs left of where it is written
+    else if (x + width > x2 - 1) x = std::max(x1 + 1, x2 - 1 - width);
+    writeAt(hDC, lf, size, ascent, x, y, ch, true);
+
+    for (const char* c = kSecondCodes; *c; ++c)
+        if (*c == ch) writeAt(hDC, lf, kSecondMarkEm, ascent, x1 + 1, y, kSecondMark, true);
+}
+
+// One character on the key face from (x1, y1) to x2 (right edge out), on the row top below
+// the face's top, in palette colour colo; a zero writes nothing. The labels use the font the
+// caller selected.
+void label(HDC hDC, int x1, int y1, int x2, int top, char ch, int colo) {
     if (ch == 0) return;
     ColorMaker(colo);
     SetTextColor(hDC, CurrentColor());
-    TextOut(hDC, x, y, &ch, 1);
+    LOGFONT lf;
+    selectedFont(hDC, &lf);
+    if (!sameFace(lf.lfFaceName, kDevanagariFace)) {
+        TextOut(hDC, x1 + kLabelLeft, y1 + top, &ch, 1);
+        return;
+    }
+    // One pixel higher on the low row, so that a sign under a letter stays on the key.
+    devanagariLabel(hDC, lf, x1, x2, y1 + (top == kLowTop ? top - 1 : top), ch);
 }
 
 }  // namespace
@@ -77,11 +160,11 @@ void KeyButton(HDC hDC, int col1, int row1, int col2, int row2, int focolo, int 
     SetBkMode(hDC, TRANSPARENT);
     SetBkColor(hDC, CurrentColor());
     if (shiftit == 1) {
-        label(hDC, x1 + 7, y1 + 2, inchar, kBlue);
-        if (presagain == 1) label(hDC, x1 + 7, y1 + 13, rtchar, kBlack);
+        label(hDC, x1, y1, x2, kHighTop, inchar, kBlue);
+        if (presagain == 1) label(hDC, x1, y1, x2, kLowTop, rtchar, kBlack);
     } else {
-        label(hDC, x1 + 7, y1 + 13, inchar, kBlack);
-        if (presagain == 1) label(hDC, x1 + 7, y1 + 2, rtchar, kBlue);
+        label(hDC, x1, y1, x2, kLowTop, inchar, kBlack);
+        if (presagain == 1) label(hDC, x1, y1, x2, kHighTop, rtchar, kBlue);
     }
 
     SelectObject(hDC, oldPen);
@@ -141,8 +224,8 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
     SetBkColor(hDC, CurrentColor());
     for (int code = 33; code <= 126; ++code) {
         LocationFinder(c1, r1, char(code));
-        if (shiftit == 1) label(hDC, cnum + 7, rnum + 2, char(code), kBlue);
-        else label(hDC, cnum + 7, rnum + 13, char(code), kBlack);
+        if (shiftit == 1) label(hDC, cnum, rnum, cnum + wid, kHighTop, char(code), kBlue);
+        else label(hDC, cnum, rnum, cnum + wid, kLowTop, char(code), kBlack);
     }
 }
 

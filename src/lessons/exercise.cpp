@@ -5,6 +5,7 @@
 // under it in black and the caret after it; the key to press next is lit on the keyboard.
 // A wrong character is refused with a beep and changes nothing, so every completed line was
 // typed without error; each one is timed and its speed goes into the user's averages.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -45,14 +46,23 @@ void writeLine(HDC hDC, int x, int y, const char* text, int count, int colo, int
 }
 
 // Smoothed glyphs written over themselves grow dark and ragged at their edges, so the typed
-// line's cells are cleared before it is written again one character longer.
+// line's cells are cleared before it is written again one character longer. In a face that
+// picks its forms by context the shorter line's last glyphs may have reached further (a sign
+// on a dotted circle, a hook over the next letter's place), so its ink is cleared as well.
 void eraseTyped(HDC hDC, int x, int y, int count) {
     const HFONT font = FontMaker(kTextFont, 0, FontName);
     const HGDIOBJ old = SelectObject(hDC, font);
     const DWORD extent = GetTextExtent(hDC, anstext, count);
+    int left = x - 2, right = x + LOWORD(extent) + 3;
+    if (ShapedText(hDC)) {
+        const int before = count > 1 ? LOWORD(GetTextExtent(hDC, anstext, count - 1)) : 0;
+        const int reach = HIWORD(extent) / 2;  // as far as a glyph's ink passes its advance
+        left = x - reach;
+        right = x + std::max<int>(before, LOWORD(extent)) + reach;
+    }
     SelectObject(hDC, old);
     DeleteObject(font);
-    RangeErase(hDC, x - 2, y, x + LOWORD(extent) + 3, y + HIWORD(extent), kWhite);
+    RangeErase(hDC, left, y, right, y + HIWORD(extent), kWhite);
 }
 
 // A fresh line: the text area cleared, the lesson line shown, the caret at its start and its

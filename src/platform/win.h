@@ -293,6 +293,11 @@ COLORREF GetPixel(HDC hdc, int x, int y);
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);  // LOWORD width, HIWORD height
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
+// What the selected font does with a text beyond one glyph per code (the later Windows call):
+// a face with GCP_GLYPHSHAPE picks a glyph's form by its neighbours, so a text it draws piece
+// by piece does not look like the text drawn whole. 0 for a face that draws code by code.
+constexpr DWORD GCP_GLYPHSHAPE = 0x0010, GCP_LIGATE = 0x0020, GCP_DIACRITIC = 0x0100;
+DWORD GetFontLanguageInfo(HDC hdc);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
 COLORREF SetBkColor(HDC hdc, COLORREF color);
 int SetBkMode(HDC hdc, int mode);

@@ -158,3 +158,10 @@ BOOL GetTextMetrics(HDC h, TEXTMETRIC* tm) {
     *tm = GdiFontOf(*dc).tm;
     return TRUE;
 }
+
+DWORD GetFontLanguageInfo(HDC h) {
+    DC* dc = GdiDC(h);
+    if (!dc) return 0;
+    if (GdiFontOf(*dc).font.styleStrategy() & QFont::PreferNoShaping) return 0;
+    return GCP_GLYPHSHAPE | GCP_LIGATE | GCP_DIACRITIC;
+}
