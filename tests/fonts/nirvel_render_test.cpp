@@ -11,6 +11,7 @@
 #include "draw/kit.h"
 #include "platform/gdi/gdi_private.h"
 #include "support/headless.h"
+#include "support/shaped.h"
 
 namespace {
 
@@ -128,6 +129,84 @@ TEST_F(NirvelRender, WordsLookLikeTheShapedSourceText) {
         }
     }
     EXPECT_EQ(leakedObjects(), 0);
+}
+
+// Lesson lines as the reader cuts them (kelv2n43, kelv1n23, kelv2n23, kelv1n11), with half
+// forms, conjuncts, signs on letters of every kind and the reph among them.
+const char* const kLessonLines[] = {
+    "gd;\\t], tkfO{FnfO{ ;\\jfut",
+    "ufpF uP ar\\rf ;'t\\oJ efO",
+    "lstfa k9\\5 d 3fd tfk\\5:",
+    ";'uf uLt ufpF5 e}F;L 3fF;",
+    "9:Df 5 lrofdf lrgL 5}g",
+    "af af sfsf dfdf afaf gg",
+};
+
+// The font of the lesson line and its em.
+struct LessonFont {
+    HFONT font;
+    int em;
+};
+LessonFont SelectLessonFont(HDC hdc) {
+    const HFONT font = FontMaker(40, 0, "Nirvel");
+    SelectObject(hdc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    return {font, tm.tmHeight - tm.tmInternalLeading};
+}
+
+TEST_F(NirvelRender, TextOutDrawsTheRunAsTheFaceShapesIt) {
+    for (const char* line : kLessonLines) {
+        SCOPED_TRACE(line);
+        const int n = int(std::strlen(line));
+        MemoryCanvas c(700, 60);
+        const LessonFont f = SelectLessonFont(c.dc());
+        EXPECT_NE(GetFontLanguageInfo(c.dc()) & GCP_GLYPHSHAPE, 0u) << "the face is shaped";
+        SetBkMode(c.dc(), TRANSPARENT);
+        TextOut(c.dc(), 10, 10, line, n);
+        const int extent = LOWORD(GetTextExtent(c.dc(), line, n));
+        SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+        DeleteObject(f.font);
+
+        std::string error;
+        const QImage shaped = HbViewNirvel(line, f.em, &error);
+        ASSERT_FALSE(shaped.isNull()) << error;
+        const QImage ours = PictureOf(c.dc(), QRect(0, 0, 700, 60));
+        EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()), InkProfileOf(shaped, shaped.rect()), f.em), "");
+        EXPECT_NEAR(extent, shaped.width(), 1) << "the extent is the shaped run's advance";
+        if (testing::Test::HasFailure()) {
+            ours.save(QStringLiteral("/tmp/nirvel-textout.png"));
+            shaped.save(QStringLiteral("/tmp/nirvel-hb-view.png"));
+        }
+    }
+    EXPECT_EQ(leakedObjects(), 0);
+}
+
+TEST_F(NirvelRender, TheExtentOfEveryPrefixIsWhereItsShapedRunEnds) {
+    // Where the caret goes after each typed code, and what an opaque TextOut paints.
+    const std::string line = kLessonLines[2];
+    MemoryCanvas c(700, 60);
+    const LessonFont f = SelectLessonFont(c.dc());
+    for (size_t n = 1; n <= line.size(); ++n) {
+        const std::string prefix = line.substr(0, n);
+        SCOPED_TRACE(prefix);
+        const DWORD size = GetTextExtent(c.dc(), prefix.c_str(), int(n));
+        const int extent = LOWORD(size), bottom = 10 + HIWORD(size) - 1;  // no glyph reaches it
+        std::string error;
+        const QImage shaped = HbViewNirvel(prefix, f.em, &error);
+        ASSERT_FALSE(shaped.isNull()) << error;
+        EXPECT_NEAR(extent, shaped.width(), 1);
+
+        c.fill(RGB(255, 255, 255));
+        SetBkMode(c.dc(), OPAQUE);
+        SetBkColor(c.dc(), RGB(255, 0, 0));
+        SetTextColor(c.dc(), RGB(255, 0, 0));
+        TextOut(c.dc(), 10, 10, prefix.c_str(), int(n));
+        EXPECT_EQ(c.at(10 + extent - 1, bottom), RGB(255, 0, 0)) << "the cell ends at the extent";
+        EXPECT_EQ(c.at(10 + extent, bottom), RGB(255, 255, 255));
+    }
+    SelectObject(c.dc(), GetStockObject(SYSTEM_FONT));
+    DeleteObject(f.font);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "freetype/freetype_fixture.h"
+#include "support/shaped.h"
 
 namespace {
 
@@ -103,6 +104,66 @@ TEST_F(EditorTest, BackspaceWalksBackAcrossLinesAndPages) {
     EXPECT_TRUE(caretAt(lpointx, 1));
     EXPECT_GT(lpointx, ECOL + 26 * 8) << "the caret stands after the 26th character";
     EXPECT_TRUE(host->beeps.empty());
+}
+
+TEST_F(EditorTest, DevanagariLooksAsItsWholeLinesDrawnAtOnceAfterEveryKey) {
+    // The face picks a glyph's form by the codes after it (a half form when the halant and a
+    // consonant follow, the width of the short-i by what it covers), so the line typed so far
+    // must look as the whole line drawn at once, whatever came last.
+    startTyping();
+    ASSERT_STREQ(FontName, "Nirvel");
+    const std::string text = "lstfa k9\\5 d 3fd tfk\\5: g\\t st";
+    // The page as its lines drawn whole on a white screen, with the caret where it stands.
+    auto wholeLines = [&] {
+        MemoryCanvas screen(xsiz, ysiz);
+        const HFONT font = FontMaker(40, 0, FontName);
+        const HGDIOBJ old = SelectObject(screen.dc(), font);
+        SetBkMode(screen.dc(), TRANSPARENT);
+        if (li == 2) TextOut(screen.dc(), ECOL, EROW + 40, tempholder[1], 26);
+        if (ti >= 0) TextOut(screen.dc(), ECOL, EROW + 35 * (li - 1) + 40, freetext, ti + 1);
+        MoveTo(screen.dc(), lpointx, lpointy - 7);
+        LineTo(screen.dc(), lpointx + 15, lpointy - 7);
+        SelectObject(screen.dc(), old);
+        DeleteObject(font);
+        std::vector<COLORREF> px;
+        for (int y = EROW + 40; y < EROW + 118; ++y)
+            for (int x = ECOL - 20; x < ECOL + 500; ++x) px.push_back(screen.at(x, y));
+        return px;
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        type(text[i]);
+        SCOPED_TRACE("typed " + text.substr(0, i + 1));
+        ASSERT_EQ(pageDiff(page(), wholeLines()), "");
+    }
+    expectAt(0, 2, 3);
+    for (int i = 0; i < 7; ++i) {
+        backspace();
+        SCOPED_TRACE("backspace " + std::to_string(i + 1));
+        ASSERT_EQ(pageDiff(page(), wholeLines()), "");
+    }
+    expectAt(0, 1, 22);
+    snapshot("editor-devanagari");
+
+    // And the line is the run the face shapes: the same bytes drawn by HarfBuzz.
+    MemoryCanvas probe(4, 4);
+    const HFONT font = FontMaker(40, 0, FontName);
+    const HGDIOBJ old = SelectObject(probe.dc(), font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(probe.dc(), &tm);
+    SelectObject(probe.dc(), old);
+    DeleteObject(font);
+    const int em = tm.tmHeight - tm.tmInternalLeading, caretRow = lpointy - 7 - (EROW + 40);
+    std::string error;
+    const QImage shaped = HbViewNirvel(std::string(freetext, ti + 1), em, &error);
+    ASSERT_FALSE(shaped.isNull()) << error;
+    QImage ours(xsiz, caretRow, QImage::Format_RGB32);
+    for (int y = 0; y < caretRow; ++y)
+        for (int x = 0; x < xsiz; ++x) {
+            const COLORREF c = windowPixel(x, EROW + 40 + y);
+            ours.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()),
+                            InkProfileOf(shaped, QRect(0, 0, shaped.width(), caretRow)), em), "");
 }
 
 TEST_F(EditorTest, WideLettersAreErasedUpToTheWindowsEdge) {
