@@ -70,8 +70,9 @@ int writeAt(HDC hDC, LOGFONT lf, int em, int em0Ascent, int x, int y, char ch, b
     return advance;
 }
 
-// A Devanagari label on the face from x1 to x2 (right edge out), its cell's top at y.
-void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, char ch) {
+// A Devanagari label on the face from x1 to x2 (right edge out), its cell's top at y (on the
+// low row when low).
+void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, bool low, char ch) {
     const int em = lf.lfHeight > 0 ? lf.lfHeight - 1 : -lf.lfHeight;
     LOGFONT big = lf;
     big.lfHeight = -em;
@@ -84,13 +85,20 @@ void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, char ch)
     SelectObject(hDC, old);
     DeleteObject(font);
 
+    // One pixel higher on the low row, so that a sign under a letter stays on the key.
+    if (low) --y;
     const int room = x2 - x1 - 2;  // the face inside its outline
     int size = em, width = advance;
     while (width > room && size > em / 2)  // a conjunct wider than the key: drawn smaller
         width = writeAt(hDC, lf, --size, ascent, 0, 0, ch, false);
     int x = x1 + kLabelLeft;
-    if (width == 0) x = x2 - 6;  // a sign without a carrier hangs left of where it is written
-    else if (x + width > x2 - 1) x = std::max(x1 + 1, x2 - 1 - width);
+    if (width == 0) {
+        // A sign without a carrier hangs left of where it is written and below its row.
+        x = x2 - 6;
+        if (low) y -= 2;
+    } else if (x + width > x2 - 1) {
+        x = std::max(x1 + 1, x2 - 1 - width);
+    }
     writeAt(hDC, lf, size, ascent, x, y, ch, true);
 
     for (const char* c = kSecondCodes; *c; ++c)
@@ -110,8 +118,7 @@ void label(HDC hDC, int x1, int y1, int x2, int top, char ch, int colo) {
         TextOut(hDC, x1 + kLabelLeft, y1 + top, &ch, 1);
         return;
     }
-    // One pixel higher on the low row, so that a sign under a letter stays on the key.
-    devanagariLabel(hDC, lf, x1, x2, y1 + (top == kLowTop ? top - 1 : top), ch);
+    devanagariLabel(hDC, lf, x1, x2, y1 + top, top == kLowTop, ch);
 }
 
 }  // namespace

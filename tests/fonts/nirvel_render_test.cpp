@@ -173,7 +173,7 @@ TEST_F(NirvelRender, TextOutDrawsTheRunAsTheFaceShapesIt) {
         ASSERT_FALSE(shaped.isNull()) << error;
         const QImage ours = PictureOf(c.dc(), QRect(0, 0, 700, 60));
         EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()), InkProfileOf(shaped, shaped.rect()), f.em), "");
-        EXPECT_NEAR(extent, shaped.width(), 1) << "the extent is the shaped run's advance";
+        EXPECT_NEAR(extent, HbViewAdvance(shaped), 1) << "the extent is the shaped run's advance";
         if (testing::Test::HasFailure()) {
             ours.save(QStringLiteral("/tmp/nirvel-textout.png"));
             shaped.save(QStringLiteral("/tmp/nirvel-hb-view.png"));
@@ -195,7 +195,7 @@ TEST_F(NirvelRender, TheExtentOfEveryPrefixIsWhereItsShapedRunEnds) {
         std::string error;
         const QImage shaped = HbViewNirvel(prefix, f.em, &error);
         ASSERT_FALSE(shaped.isNull()) << error;
-        EXPECT_NEAR(extent, shaped.width(), 1);
+        EXPECT_NEAR(extent, HbViewAdvance(shaped), 1);
 
         c.fill(RGB(255, 255, 255));
         SetBkMode(c.dc(), OPAQUE);

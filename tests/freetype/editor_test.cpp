@@ -163,7 +163,7 @@ TEST_F(EditorTest, DevanagariLooksAsItsWholeLinesDrawnAtOnceAfterEveryKey) {
             ours.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
     EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()),
-                            InkProfileOf(shaped, QRect(0, 0, shaped.width(), caretRow)), em), "");
+                            InkProfileOf(shaped, HbViewRows(shaped, 0, caretRow)), em), "");
 }
 
 TEST_F(EditorTest, WideLettersAreErasedUpToTheWindowsEdge) {

@@ -1,5 +1,6 @@
 // Keyboard drawing: one key in both looks, the full board, lighting and pressing a key, the
-// Shift keys, and the calls that must draw nothing. Labels are drawn in the English face.
+// Shift keys, and the calls that must draw nothing. Labels are drawn in the English face, and
+// in the Devanagari face where its labels are sized and placed otherwise.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "keyboard/keyboard.h"
 #include "platform/user/user_private.h"
 #include "support/headless.h"
+#include "support/shaped.h"
 
 namespace {
 
@@ -363,6 +365,78 @@ TEST_F(KeyboardTest, ShiftKeysLitAndPutBack) {
         EXPECT_EQ(InkOf(dc(), 101, 330, 175, 358, s.face).count, 74 * 28) << "no caption";
     }
     EXPECT_TRUE(canvas->savePng("/tmp/kelvaran-keyboard-shift.png"));
+}
+
+// The ink a key's labels add to the blank key, in the Devanagari face: the key drawn with its
+// labels (both, or the code's own only) on a white canvas, against the same key blank.
+struct LabelInk {
+    Ink box;
+    int x1, y1, x2, y2;  // the key's face, right and bottom edges out
+};
+LabelInk DevanagariLabelInk(char code, bool both) {
+    MemoryCanvas labelled(700, 450), blank(700, 450);
+    const HFONT nirvel = FontMaker(17, 0, "Nirvel");
+    LabelInk ink{};
+    for (MemoryCanvas* c : {&labelled, &blank}) {
+        const HGDIOBJ old = SelectObject(c->dc(), nirvel);
+        LocationFinder(100, 200, code);
+        ink.x1 = cnum, ink.y1 = rnum, ink.x2 = cnum + wid, ink.y2 = rnum + hgt;
+        KeyButton(c->dc(), ink.x1, ink.y1, ink.x2, ink.y2, kGrey, kShade, dip, 0, both ? 1 : 0,
+                  c == &labelled ? code : 0);
+        SelectObject(c->dc(), old);
+    }
+    DeleteObject(nirvel);
+    for (int y = ink.y1 - 10; y < ink.y2 + 15; ++y)
+        for (int x = ink.x1 - 15; x < ink.x2 + 15; ++x)
+            if (labelled.at(x, y) != blank.at(x, y)) {
+                ++ink.box.count;
+                ink.box.left = std::min(ink.box.left, x), ink.box.right = std::max(ink.box.right, x);
+                ink.box.top = std::min(ink.box.top, y), ink.box.bottom = std::max(ink.box.bottom, y);
+            }
+    return ink;
+}
+
+TEST_F(KeyboardTest, DevanagariLabelsStayOnTheirKeys) {
+    // The conjuncts on S and Z are wider than a key, and the signs hang out of their cells.
+    for (int code = 33; code <= 126; ++code) {
+        SCOPED_TRACE(std::string("key of '") + char(code) + "'");
+        const LabelInk ink = DevanagariLabelInk(char(code), true);
+        ASSERT_GT(ink.box.count, 0);
+        EXPECT_GE(ink.box.left, ink.x1);
+        EXPECT_LT(ink.box.right, ink.x2);
+        EXPECT_GE(ink.box.top, ink.y1);
+        EXPECT_LT(ink.box.bottom, ink.y2);
+    }
+}
+
+TEST_F(KeyboardTest, DevanagariLabelsAreAsLargeAsTheLatinOnes) {
+    // The 17-pixel cell gives the Latin face a 16-pixel em; a Devanagari letter on its key is
+    // as tall as the face draws it at that em.
+    for (char code : {'k', 'K', 'g', 'v'}) {
+        SCOPED_TRACE(std::string("label '") + code + "'");
+        const LabelInk ink = DevanagariLabelInk(code, false);
+        std::string error;
+        const QImage shaped = HbViewNirvel(std::string(1, code), 16, &error);
+        ASSERT_FALSE(shaped.isNull()) << error;
+        const InkProfile letter = InkProfileOf(shaped, shaped.rect());
+        EXPECT_NEAR(ink.box.bottom - ink.box.top, letter.bottom - letter.top, 1);
+        EXPECT_NEAR(ink.box.right - ink.box.left, letter.right - letter.left, 1);
+    }
+}
+
+TEST_F(KeyboardTest, KeysOfASignsSecondCodeAreToldFromItsFirst) {
+    // ु, ू and the rakar each have a code placed for ठ and its like; each key shows which.
+    const struct {
+        char first, second;
+    } pairs[] = {{'\'', ':'}, {'"', 'Y'}, {'|', 'X'}};
+    for (const auto& p : pairs) {
+        SCOPED_TRACE(std::string(1, p.first) + " and " + p.second);
+        const Ink first = DevanagariLabelInk(p.first, false).box, second = DevanagariLabelInk(p.second, false).box;
+        const int w1 = first.right - first.left, w2 = second.right - second.left;
+        EXPECT_TRUE(w2 >= w1 + 3 || second.count >= 3 * first.count / 2)
+            << "the same sign, alike: " << w1 << " and " << w2 << " wide, " << first.count << " and "
+            << second.count << " pixels";
+    }
 }
 
 TEST_F(KeyboardTest, CallsThatDrawNothing) {

@@ -12,6 +12,7 @@
 #include "draw/kit.h"
 #include "lessons/lesson_fixture.h"
 #include "lessons/lessons.h"
+#include "support/shaped.h"
 
 namespace {
 
@@ -316,6 +317,54 @@ TEST_F(ExerciseTest, AnEmptyLineNeverTakesAKeyPastItsEnd) {
     type('a');
     EXPECT_STREQ(questext, "asdf");
     EXPECT_TRUE(keyLit('a'));
+}
+
+TEST_F(ExerciseTest, ADevanagariLineAndItsTypedPartLookAsTheFaceShapesThem) {
+    // The typed part is one code longer after each key, and its last glyphs may take another
+    // form with the code after them (a half form, the short-i's width): what was drawn before
+    // must go.
+    lanmode = 'n';
+    lstrcpy(FontName, "Nirvel");
+    const std::string line = "lstfa k9\\5 d 3fd tfk\\5:";
+    writeFile("test.lsn", line + " " + line);  // the reader cuts at the space
+    startExercise();
+    ASSERT_EQ(std::string(questext), line);
+    int em = 0;
+    {
+        const HFONT font = FontMaker(40, 0, FontName);
+        const HGDIOBJ old = SelectObject(dc, font);
+        TEXTMETRIC tm{};
+        GetTextMetrics(dc, &tm);
+        em = tm.tmHeight - tm.tmInternalLeading;
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    // The window's rows from y, count of them, as a picture; and the same bytes from HarfBuzz.
+    auto screen = [&](int y, int rows) {
+        QImage image(xsiz - (TCOL - 20), rows, QImage::Format_RGB32);
+        for (int r = 0; r < rows; ++r)
+            for (int x = TCOL - 20; x < xsiz; ++x) {
+                const COLORREF c = windowPixel(x, y + r);
+                image.setPixel(x - (TCOL - 20), r, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+            }
+        return InkProfileOf(image, image.rect());
+    };
+    auto shaped = [&](const std::string& bytes, int rows) {
+        std::string error;
+        const QImage image = HbViewNirvel(bytes, em, &error);
+        EXPECT_FALSE(image.isNull()) << error;
+        return InkProfileOf(image, HbViewRows(image, 0, rows));
+    };
+    EXPECT_EQ(InkDifference(screen(TROW, 40), shaped(line, 40), em), "") << "the lesson line";
+    // The typed line's rows above the caret's.
+    const int rows = lpointy - 7 - (TROW + 40);
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        type(line[i]);
+        SCOPED_TRACE("typed " + line.substr(0, i + 1));
+        ASSERT_EQ(di, int(i));
+        ASSERT_EQ(InkDifference(screen(TROW + 40, rows), shaped(line.substr(0, i + 1), rows), em), "");
+    }
+    snapshot("exercise-devanagari-typed");
 }
 
 TEST_F(ExerciseTest, DevanagariCodesAreComparedAsTheyStand) {

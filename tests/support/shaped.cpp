@@ -17,7 +17,7 @@ QImage HbViewNirvel(const std::string& bytes, int em, std::string* error) {
     QProcess hb;
     hb.start(QStringLiteral("hb-view"),
              {QStringLiteral("--font-size=%1").arg(em), QStringLiteral("--features=-kern"),
-              QStringLiteral("--margin=0"), QStringLiteral("--text-file=") + text,
+              QStringLiteral("--margin=%1").arg(kHbViewMargin), QStringLiteral("--text-file=") + text,
               QStringLiteral("--output-file=") + out, QString::fromStdString(NirvelFontFile())});
     if (!hb.waitForFinished(20000) || hb.exitStatus() != QProcess::NormalExit || hb.exitCode() != 0) {
         if (error) *error = "hb-view failed: " + hb.errorString().toStdString() + " " +
@@ -28,6 +28,12 @@ QImage HbViewNirvel(const std::string& bytes, int em, std::string* error) {
     if (image.isNull() && error) *error = "hb-view wrote no picture";
     return image.convertToFormat(QImage::Format_RGB32);
 }
+
+QRect HbViewRows(const QImage& image, int top, int count) {
+    return QRect(0, kHbViewMargin + top, image.width(), count);
+}
+
+int HbViewAdvance(const QImage& image) { return image.width() - 2 * kHbViewMargin; }
 
 namespace {
 

@@ -14,8 +14,15 @@
 std::string NirvelFontFile();
 
 // bytes drawn by hb-view from the built face at em pixels per em, kerning off as the program
-// draws, black on white with no margin; a null image (and why, in *error) when it fails.
+// draws, black on white: the run's cell (its advance wide, ascent and descent high) with a
+// margin of kHbViewMargin pixels all round, where ink may reach past the cell. A null image
+// (and why, in *error) when it fails.
+constexpr int kHbViewMargin = 16;
 QImage HbViewNirvel(const std::string& bytes, int em, std::string* error);
+// The cell's rows from top, count of them, of such a picture (the margins either side kept).
+QRect HbViewRows(const QImage& image, int top, int count);
+// The advance of the run such a picture shows.
+int HbViewAdvance(const QImage& image);
 
 // How dark the ink of a picture is, pixel by pixel, against white: 255 minus its darkest
 // channel, so that blue and black text count alike.
