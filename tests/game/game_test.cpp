@@ -1,6 +1,8 @@
 // game_test.cpp - the duel: volleys, hits and the score, driven tick by tick.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "app/app.h"
 #include "core/globals.h"
 #include "draw/frame.h"
@@ -95,6 +97,28 @@ TEST_F(Game, TypingTheLettersScoresAHitAtTheNextTick) {
     // The burst was shown for the wait, then wiped with the typed letters.
     EXPECT_EQ(pixelsNotIn(640 / 2 - 32, 480 / 3 - 64, 64, 64, kBlue), 0) << "no burst left";
     EXPECT_EQ(typedLetterInk(), 0);
+    EXPECT_EQ(leakedObjects(), 0);
+}
+
+TEST_F(Game, TypedDevanagariLettersLookAsTheLettersDrawnAtOnce) {
+    // The face picks a letter's form by the letters after it, so the letters typed so far are
+    // drawn afresh after each one, not over their shorter selves.
+    ASSERT_STREQ(FontName, "Nirvel");
+    tick();
+    std::memcpy(ranchar, "lstfa", 5);  // ि before क, क before त
+    ranlen = lenti = 4;
+    for (int k = 0; k < ranlen; ++k) {
+        letter(ranchar[k]);
+        SCOPED_TRACE("typed " + std::string(ranchar, size_t(k + 1)));
+        ASSERT_EQ(hii, k + 1);
+        MemoryCanvas field(640, 480);
+        RangeErase(field.dc(), 0, 0, 640, 480, 4);
+        TextDisp(field.dc(), 100, aysiz - 160, ranchar, k + 1, 10);
+        int differ = 0;
+        for (int y = aysiz - 160; y < aysiz - 135; ++y)
+            for (int x = 90; x < 170; ++x) differ += windowPixel(x, y) != field.at(x, y);
+        EXPECT_EQ(differ, 0);
+    }
     EXPECT_EQ(leakedObjects(), 0);
 }
 
