@@ -35,11 +35,12 @@ constexpr int kLabelLeft = 7, kHighTop = 2, kLowTop = 13;
 // of the cell, but not off the key.
 constexpr char kDevanagariFace[] = "Nirvel";
 // Codes that put a sign a second time, placed for the letters whose foot lies left of their
-// right edge, such as ठ: ु, ू and the rakar. Their keys also carry a small ठ, so that they
-// are told from the keys of the first codes.
+// right edge, such as ठ: ु, ू and the rakar. Their labels show the sign on a small ठ, where the
+// first code's show it on the face's dotted circle, so that the two keys are told apart.
 constexpr char kSecondCodes[] = ":YX";
-constexpr char kSecondMark = '7';  // ठ
-constexpr int kSecondMarkEm = 10;
+constexpr char kSecondCarrier = '7';  // ठ
+constexpr int kSecondEm = 12;
+constexpr int kSecondRise = 3;        // the sign under the small letter clears the low row
 
 bool sameFace(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
@@ -55,54 +56,55 @@ HGDIOBJ selectedFont(HDC hDC, LOGFONT* lf) {
     return font;
 }
 
-// ch in lf's face at em pixels, its cell's top at (x, y + the ascent of em0 less its own),
-// so that every size shares one baseline; returns the advance of ch.
-int writeAt(HDC hDC, LOGFONT lf, int em, int em0Ascent, int x, int y, char ch, bool draw) {
+// n codes of text in lf's face at em pixels, drawn when draw is set with the cell's top at
+// (x, y + baseAscent less the font's ascent), so that every size shares the baseline of a
+// cell at y whose ascent is baseAscent; returns the text's advance.
+int writeAt(HDC hDC, LOGFONT lf, int em, int baseAscent, int x, int y, const char* text, int n,
+            bool draw) {
     lf.lfHeight = -em;
     const HFONT font = CreateFontIndirect(&lf);
     const HGDIOBJ old = SelectObject(hDC, font);
     TEXTMETRIC tm{};
     GetTextMetrics(hDC, &tm);
-    const int advance = LOWORD(GetTextExtent(hDC, &ch, 1));
-    if (draw) TextOut(hDC, x, y + em0Ascent - tm.tmAscent, &ch, 1);
+    const int advance = LOWORD(GetTextExtent(hDC, text, n));
+    if (draw) TextOut(hDC, x, y + (baseAscent < 0 ? 0 : baseAscent - tm.tmAscent), text, n);
     SelectObject(hDC, old);
     DeleteObject(font);
-    return advance;
+    return baseAscent < 0 ? tm.tmAscent : advance;
 }
 
-// A Devanagari label on the face from x1 to x2 (right edge out), its cell's top at y (on the
-// low row when low).
+// A Devanagari label on the face from x1 to x2 (right edge out), on the row whose cell's top
+// is y (the low row when low).
 void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, bool low, char ch) {
     const int em = lf.lfHeight > 0 ? lf.lfHeight - 1 : -lf.lfHeight;
-    LOGFONT big = lf;
-    big.lfHeight = -em;
-    const HFONT font = CreateFontIndirect(&big);
-    const HGDIOBJ old = SelectObject(hDC, font);
-    TEXTMETRIC tm{};
-    GetTextMetrics(hDC, &tm);
-    const int ascent = tm.tmAscent;
-    const int advance = LOWORD(GetTextExtent(hDC, &ch, 1));
-    SelectObject(hDC, old);
-    DeleteObject(font);
+    const int ascent = writeAt(hDC, lf, em, -1, 0, 0, &ch, 1, false);
+    // The low row two pixels higher than the Latin face's, so that a sign under a letter stays
+    // on the key, and the high row one, to keep its letters clear of the low row's headline.
+    y -= low ? 2 : 1;
 
-    // One pixel higher on the low row, so that a sign under a letter stays on the key.
-    if (low) --y;
+    char text[2] = {ch, 0};
+    int n = 1, size = em;
+    for (const char* c = kSecondCodes; *c; ++c)
+        if (*c == ch) {
+            text[0] = kSecondCarrier, text[1] = ch, n = 2, size = kSecondEm;
+            y -= kSecondRise;
+        }
+
+    constexpr int kOverhang = 3;   // a hook or a sign's ink may pass the advance by 2 pixels
     const int room = x2 - x1 - 2;  // the face inside its outline
-    int size = em, width = advance;
+    int width = writeAt(hDC, lf, size, ascent, 0, 0, text, n, false);
     while (width > room && size > em / 2)  // a conjunct wider than the key: drawn smaller
-        width = writeAt(hDC, lf, --size, ascent, 0, 0, ch, false);
+        width = writeAt(hDC, lf, --size, ascent, 0, 0, text, n, false);
     int x = x1 + kLabelLeft;
     if (width == 0) {
-        // A sign without a carrier hangs left of where it is written and below its row.
+        // A sign the face draws without a carrier hangs left of where it is written, and
+        // below its row.
         x = x2 - 6;
         if (low) y -= 2;
-    } else if (x + width > x2 - 1) {
-        x = std::max(x1 + 1, x2 - 1 - width);
+    } else if (x + width > x2 - kOverhang) {  // moved left to stay on the key
+        x = std::max(x1 + 1, x2 - kOverhang - width);
     }
-    writeAt(hDC, lf, size, ascent, x, y, ch, true);
-
-    for (const char* c = kSecondCodes; *c; ++c)
-        if (*c == ch) writeAt(hDC, lf, kSecondMarkEm, ascent, x1 + 1, y, kSecondMark, true);
+    writeAt(hDC, lf, size, ascent, x, y, text, n, true);
 }
 
 // One character on the key face from (x1, y1) to x2 (right edge out), on the row top below

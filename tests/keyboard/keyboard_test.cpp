@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -371,7 +372,8 @@ TEST_F(KeyboardTest, ShiftKeysLitAndPutBack) {
 // labels (both, or the code's own only) on a white canvas, against the same key blank.
 struct LabelInk {
     Ink box;
-    int x1, y1, x2, y2;  // the key's face, right and bottom edges out
+    int x1, y1, x2, y2;                       // the key's face, right and bottom edges out
+    std::vector<std::pair<int, int>> pixels;  // where the labels changed the key, from the box's corner
 };
 LabelInk DevanagariLabelInk(char code, bool both) {
     MemoryCanvas labelled(700, 450), blank(700, 450);
@@ -389,10 +391,12 @@ LabelInk DevanagariLabelInk(char code, bool both) {
     for (int y = ink.y1 - 10; y < ink.y2 + 15; ++y)
         for (int x = ink.x1 - 15; x < ink.x2 + 15; ++x)
             if (labelled.at(x, y) != blank.at(x, y)) {
+                ink.pixels.push_back({x, y});
                 ++ink.box.count;
                 ink.box.left = std::min(ink.box.left, x), ink.box.right = std::max(ink.box.right, x);
                 ink.box.top = std::min(ink.box.top, y), ink.box.bottom = std::max(ink.box.bottom, y);
             }
+    for (auto& p : ink.pixels) p.first -= ink.box.left, p.second -= ink.box.top;
     return ink;
 }
 
@@ -425,17 +429,20 @@ TEST_F(KeyboardTest, DevanagariLabelsAreAsLargeAsTheLatinOnes) {
 }
 
 TEST_F(KeyboardTest, KeysOfASignsSecondCodeAreToldFromItsFirst) {
-    // ु, ू and the rakar each have a code placed for ठ and its like; each key shows which.
+    // ु, ू and the rakar each have a code placed for ठ and its like; the two labels of a sign
+    // must not be one picture, wherever on the key each stands.
     const struct {
         char first, second;
     } pairs[] = {{'\'', ':'}, {'"', 'Y'}, {'|', 'X'}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(std::string(1, p.first) + " and " + p.second);
-        const Ink first = DevanagariLabelInk(p.first, false).box, second = DevanagariLabelInk(p.second, false).box;
-        const int w1 = first.right - first.left, w2 = second.right - second.left;
-        EXPECT_TRUE(w2 >= w1 + 3 || second.count >= 3 * first.count / 2)
-            << "the same sign, alike: " << w1 << " and " << w2 << " wide, " << first.count << " and "
-            << second.count << " pixels";
+        const LabelInk first = DevanagariLabelInk(p.first, false), second = DevanagariLabelInk(p.second, false);
+        std::set<std::pair<int, int>> a(first.pixels.begin(), first.pixels.end());
+        std::set<std::pair<int, int>> b(second.pixels.begin(), second.pixels.end());
+        int shared = 0;
+        for (const auto& px : a) shared += int(b.count(px));
+        const int either = int(a.size() + b.size()) - shared;
+        EXPECT_LT(shared, either * 2 / 3) << "the same picture: " << shared << " of " << either << " pixels alike";
     }
 }
 
