@@ -56,32 +56,35 @@ HGDIOBJ selectedFont(HDC hDC, LOGFONT* lf) {
     return font;
 }
 
-// n codes of text in lf's face at em pixels, drawn when draw is set with the cell's top at
-// (x, y + baseAscent less the font's ascent), so that every size shares the baseline of a
-// cell at y whose ascent is baseAscent; returns the text's advance.
-int writeAt(HDC hDC, LOGFONT lf, int em, int baseAscent, int x, int y, const char* text, int n,
-            bool draw) {
+// lf's face at em pixels, selected in hDC; the caller puts old back and deletes the font.
+HFONT selectAt(HDC hDC, LOGFONT lf, int em, HGDIOBJ* old, int* ascent) {
     lf.lfHeight = -em;
     const HFONT font = CreateFontIndirect(&lf);
-    const HGDIOBJ old = SelectObject(hDC, font);
+    *old = SelectObject(hDC, font);
     TEXTMETRIC tm{};
     GetTextMetrics(hDC, &tm);
+    *ascent = tm.tmAscent;
+    return font;
+}
+
+// The advance of n codes of text in lf's face at em pixels.
+int advanceAt(HDC hDC, const LOGFONT& lf, int em, const char* text, int n) {
+    HGDIOBJ old;
+    int ascent;
+    const HFONT font = selectAt(hDC, lf, em, &old, &ascent);
     const int advance = LOWORD(GetTextExtent(hDC, text, n));
-    if (draw) TextOut(hDC, x, y + (baseAscent < 0 ? 0 : baseAscent - tm.tmAscent), text, n);
     SelectObject(hDC, old);
     DeleteObject(font);
-    return baseAscent < 0 ? tm.tmAscent : advance;
+    return advance;
 }
 
 // A Devanagari label on the face from x1 to x2 (right edge out), on the row whose cell's top
 // is y (the low row when low).
 void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, bool low, char ch) {
-    const int em = lf.lfHeight > 0 ? lf.lfHeight - 1 : -lf.lfHeight;
-    const int ascent = writeAt(hDC, lf, em, -1, 0, 0, &ch, 1, false);
     // The low row two pixels higher than the Latin face's, so that a sign under a letter stays
     // on the key, and the high row one, to keep its letters clear of the low row's headline.
     y -= low ? 2 : 1;
-
+    const int em = lf.lfHeight > 0 ? lf.lfHeight - 1 : -lf.lfHeight;
     char text[2] = {ch, 0};
     int n = 1, size = em;
     for (const char* c = kSecondCodes; *c; ++c)
@@ -90,11 +93,24 @@ void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, bool low
             y -= kSecondRise;
         }
 
+    HGDIOBJ old;
+    int ascent = 0, own = 0;
+    HFONT font = selectAt(hDC, lf, em, &old, &ascent);  // every size shares its baseline
+    if (size != em) {
+        SelectObject(hDC, old);
+        DeleteObject(font);
+        font = selectAt(hDC, lf, size, &old, &own);
+    }
+    int width = LOWORD(GetTextExtent(hDC, text, n));
     constexpr int kOverhang = 3;   // a hook or a sign's ink may pass the advance by 2 pixels
     const int room = x2 - x1 - 2;  // the face inside its outline
-    int width = writeAt(hDC, lf, size, ascent, 0, 0, text, n, false);
-    while (width > room && size > em / 2)  // a conjunct wider than the key: drawn smaller
-        width = writeAt(hDC, lf, --size, ascent, 0, 0, text, n, false);
+    if (width > room) {  // a conjunct wider than the key: drawn smaller
+        SelectObject(hDC, old);
+        DeleteObject(font);
+        while (width > room && size > em / 2) width = advanceAt(hDC, lf, --size, text, n);
+        font = selectAt(hDC, lf, size, &old, &own);
+    }
+    if (size == em) own = ascent;
     int x = x1 + kLabelLeft;
     if (width == 0) {
         // A sign the face draws without a carrier hangs left of where it is written, and
@@ -104,7 +120,9 @@ void devanagariLabel(HDC hDC, const LOGFONT& lf, int x1, int x2, int y, bool low
     } else if (x + width > x2 - kOverhang) {  // moved left to stay on the key
         x = std::max(x1 + 1, x2 - kOverhang - width);
     }
-    writeAt(hDC, lf, size, ascent, x, y, text, n, true);
+    TextOut(hDC, x, y + ascent - own, text, n);
+    SelectObject(hDC, old);
+    DeleteObject(font);
 }
 
 // One character on the key face from (x1, y1) to x2 (right edge out), on the row top below

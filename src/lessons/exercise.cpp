@@ -55,7 +55,7 @@ void eraseTyped(HDC hDC, int x, int y, int count) {
     const DWORD extent = GetTextExtent(hDC, anstext, count);
     int left = x - 2, right = x + LOWORD(extent) + 3;
     if (ShapedText(hDC)) {
-        const int before = count > 1 ? LOWORD(GetTextExtent(hDC, anstext, count - 1)) : 0;
+        const int before = std::max(0, lpointx - x);  // the shorter line ends at its caret
         const int reach = HIWORD(extent) / 2;  // as far as a glyph's ink passes its advance
         left = x - reach;
         right = x + std::max<int>(before, LOWORD(extent)) + reach;
