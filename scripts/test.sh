@@ -7,5 +7,7 @@ cd "$root"
 jobs=$(nproc)
 "$root/scripts/setup.sh" build -DKELVARAN_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
+# The built tutor driven through the window system (Xvfb, openbox, xdotool).
+bash "$root/tests/release/real_input.sh" build
 "$root/scripts/setup.sh" build-asan -DKELVARAN_SANITIZE=ON -DKELVARAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKELVARAN_WERROR=ON
 (cd build-asan && ctest --output-on-failure -j "$jobs")

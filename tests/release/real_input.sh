@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The tutor through real window-system input: a private Xvfb display with openbox, then
+# real_input.py against the build in $1. Screenshots of any failure stay in $2 (default
+# BUILD/real-input-shots) for CI to keep.
+set -u
+build=$(cd "$1" && pwd)
+shots=${2:-$build/real-input-shots}
+here=$(cd "$(dirname "$0")" && pwd)
+rm -rf "$shots"
+mkdir -p "$shots"
+
+# Xvfb picks a free display and writes its number once it is ready for clients.
+exec 3>"$shots/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+xvfb=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$shots/display" ] && break; sleep 0.05; done
+[ -s "$shots/display" ] || { echo "FAIL: Xvfb did not start"; cat "$shots/xvfb.log"; kill $xvfb; exit 1; }
+export DISPLAY=":$(cat "$shots/display")"
+
+openbox >"$shots/openbox.log" 2>&1 &
+wm=$!
+# openbox is managing windows once it has named itself on the root window.
+for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
+
+/usr/bin/python3 "$here/real_input.py" "$build" "$shots"
+status=$?
+kill $wm $xvfb 2>/dev/null
+wait $wm $xvfb 2>/dev/null
+if [ $status -eq 0 ]; then
+    rm -rf "$shots"
+else
+    echo "real input: screenshots and logs kept in $shots"
+fi
+exit $status
