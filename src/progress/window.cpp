@@ -326,6 +326,13 @@ HBITMAP picture = 0;
 std::vector<unsigned char> listed;  // the code of each row of the key list
 
 int currentSlot() { return iSele1 >= 0 && iSele1 < 5 ? iSele1 : -1; }
+
+// The slot's name, or its number for a slot that has none.
+std::string nameOf(int slot) {
+    if (slot < 0) return "No user chosen yet";
+    if (UserList[slot][0]) return UserList[slot];
+    return "User " + std::to_string(slot + 1);
+}
 char currentScript() { return lanmode == 'e' ? 'e' : 'n'; }
 
 void redraw(HWND hDlg, unsigned char selected) {
@@ -371,7 +378,7 @@ void exportCsv(HWND hDlg) {
     KernelWritePath(name.c_str(), path, sizeof path);
     std::string msg;
     if (ExportHistoryCsv(slot, name.c_str()))
-        msg = std::string("The history of ") + UserList[slot] + " was written to " + path + ".";
+        msg = "The history of " + nameOf(slot) + " was written to " + path + ".";
     else
         msg = std::string("The history could not be written to ") + path + ".";
     MessageBox(hDlg, msg.c_str(), "Progress", MB_OK | MB_ICONASTERISK);
@@ -386,7 +393,7 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         for (int id : {kTitle, kKeyList, kExport, 2}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
         char title[80];
         const int slot = currentSlot();
-        std::snprintf(title, sizeof title, "%s, %s script", slot >= 0 ? UserList[slot] : "No user chosen yet",
+        std::snprintf(title, sizeof title, "%s, %s script", nameOf(slot).c_str(),
                       currentScript() == 'e' ? "English" : "Devanagari");
         SetDlgItemText(hDlg, kTitle, title);
         fillList(hDlg);

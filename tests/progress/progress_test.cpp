@@ -13,6 +13,8 @@
 #include "keyboard/keyboard.h"
 #include "platform/gdi/gdi_private.h"
 #include "platform/user/dialog_private.h"
+#include "platform/user/user_private.h"
+#include "draw/messenger.h"
 #include "progress/history.h"
 #include "progress/progress.h"
 
@@ -288,9 +290,26 @@ TEST_F(Progress, WindowTintsTheKeyboardAndChartsTheFixtureHistory) {
 
 // The menu item sits last in Options, after a separator, with its own hover help.
 TEST_F(Progress, MenuItemIsLastInOptions) {
+    const std::vector<MenuItem>& options = (*UserMenu(GetMenu(window)))[2].items;
+    ASSERT_GE(options.size(), 2u);
+    EXPECT_EQ(options.back().text, "&Progress...");
+    EXPECT_EQ(options.back().id, kProgressCommand);
+    EXPECT_TRUE(options[options.size() - 2].separator);
+    EXPECT_STREQ(HelpText(kProgressCommand), "Your keys, speed and accuracy over time");
     EXPECT_FALSE(grayed(kProgressCommand));
-    command(kProgressCommand);  // no user yet: an empty view, closed by the abandoned script
+    std::string title;
+    host->dialogScript = {DialogStep::see([&](DialogRun& run) { title = DialogItem(run, 1102)->text; }),
+                          DialogStep::key(VK_ESCAPE)};
+    command(kProgressCommand);
     EXPECT_EQ(host->dialogsShown.back(), "progressdialog");
+    EXPECT_EQ(title, "No user chosen yet, Devanagari script");
+    // A slot without a name is called by its number.
+    iSele1 = 2;
+    host->dialogScript = {DialogStep::see([&](DialogRun& run) { title = DialogItem(run, 1102)->text; }),
+                          DialogStep::key(VK_ESCAPE)};
+    command(kProgressCommand);
+    EXPECT_EQ(title, "User 3, Devanagari script");
+    EXPECT_EQ(host->dialogsAbandoned, 0);
 }
 
 }  // namespace
