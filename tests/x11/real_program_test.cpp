@@ -123,8 +123,12 @@ protected:
     }
 
     void startProgram() {
+        // Under the sanitizers, libdbus (loaded by Qt) leaves one block at exit: not ours.
+        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
         program = Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", dir},
-                        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR"}, dir);
+                        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR",
+                         "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                        dir);
     }
 
     // The top-level window called name, or 0.

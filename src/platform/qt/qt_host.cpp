@@ -30,6 +30,8 @@
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QWindow>
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -298,6 +300,11 @@ void startupMessage(QtMsgType type, const QMessageLogContext&, const QString& te
 QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
     current = d.get();
     d->clock.start();
+    // Pixel buffers of a large window (the framebuffer, Qt's backing store) are mapped on
+    // their own and go back to the system when the window shrinks. By default the C library
+    // raises this threshold after each such buffer is freed, and the next ones, taken from
+    // the heap, keep the memory of the largest window ever seen.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::vector<std::pair<QtMsgType, QString>> held;
     heldBack = &held;
     const QtMessageHandler before = qInstallMessageHandler(startupMessage);
