@@ -81,10 +81,23 @@ void drawPage(HDC hDC, int stcol, int strow) {
     endText(hDC, font, old);
 }
 
+// Whether the text face picks its forms by context; such a face's hinted ink may also reach a
+// pixel above its cell, into the empty page above line 1, so its lines are erased from there.
+bool shapedFace(HDC hDC, int* above) {
+    HGDIOBJ old;
+    const HFONT font = textFont(hDC, &old);
+    const bool shaped = ShapedText(hDC);
+    endText(hDC, font, old);
+    *above = shaped ? 2 : 0;
+    return shaped;
+}
+
 // The two lines' cells overlap by 5 pixels, and a smoothed glyph drawn twice comes out
 // darker, so a changed page is erased whole and drawn once, line 1 before line 2.
 void redrawPage(HDC hDC, int stcol, int strow, int encol) {
-    RangeErase(hDC, stcol - 20, strow + 40, rightOf(encol), strow + kLinePitch + 80, kWhite);
+    int above;
+    shapedFace(hDC, &above);
+    RangeErase(hDC, stcol - 20, strow + 40 - above, rightOf(encol), strow + kLinePitch + 80, kWhite);
     drawPage(hDC, stcol, strow);
 }
 
@@ -137,14 +150,14 @@ void insert(HDC hDC, int stcol, int strow, int encol, char c) {
     // if drawn over itself. In a face that picks its forms by context the glyphs before c may
     // change with it, so the page's lines down to this one are erased and drawn again whole
     // (line 2's cell overlaps line 1's, which is drawn again with it).
-    HGDIOBJ old;
-    const HFONT font = textFont(hDC, &old);
-    if (ShapedText(hDC)) {
-        RangeErase(hDC, stcol - 20, strow + 40, rightOf(encol), row + 80, kWhite);
-        endText(hDC, font, old);
+    int above;
+    if (shapedFace(hDC, &above)) {
+        RangeErase(hDC, stcol - 20, strow + 40 - above, rightOf(encol), row + 80, kWhite);
         drawPage(hDC, stcol, strow);
         return;
     }
+    HGDIOBJ old;
+    const HFONT font = textFont(hDC, &old);
     CursorMaker(hDC, stcol, row + 39, ti + 1);
     const int x = ti > 0 ? int(LOWORD(GetTextExtent(hDC, freetext, ti))) : 0;
     drawText(hDC, stcol + x, row + kTextDrop, freetext + ti, 1);

@@ -39,8 +39,12 @@ void writeLine(HDC hDC, int x, int y, const char* text, int count, int colo, int
     const HGDIOBJ old = SelectObject(hDC, font);
     ColorMaker(colo);
     SetTextColor(hDC, CurrentColor());
+    // The signs under a Devanagari letter cross the caret's row: the caret goes first there, so
+    // that erasing the old one cannot cut into them (its place is cleared with the line).
+    const bool caretFirst = caret >= 0 && ShapedText(hDC);
+    if (caretFirst) CursorMaker(hDC, caretX, caretY, caret);
     if (count > 0) TextOut(hDC, x, y, text, count);
-    if (caret >= 0) CursorMaker(hDC, caretX, caretY, caret);
+    if (caret >= 0 && !caretFirst) CursorMaker(hDC, caretX, caretY, caret);
     SelectObject(hDC, old);
     DeleteObject(font);
 }
@@ -53,16 +57,19 @@ void eraseTyped(HDC hDC, int x, int y, int count) {
     const HFONT font = FontMaker(kTextFont, 0, FontName);
     const HGDIOBJ old = SelectObject(hDC, font);
     const DWORD extent = GetTextExtent(hDC, anstext, count);
-    int left = x - 2, right = x + LOWORD(extent) + 3;
+    int left = x - 2, right = x + LOWORD(extent) + 3, top = y, bottom = y + HIWORD(extent);
     if (ShapedText(hDC)) {
         const int before = std::max(0, lpointx - x);  // the shorter line ends at its caret
         const int reach = HIWORD(extent) / 2;  // as far as a glyph's ink passes its advance
         left = x - reach;
         right = x + std::max<int>(before, LOWORD(extent)) + reach;
+        // Hinted, its ink may reach a pixel past the cell, into the gap between the lines.
+        --top;
+        ++bottom;
     }
     SelectObject(hDC, old);
     DeleteObject(font);
-    RangeErase(hDC, left, y, right, y + HIWORD(extent), kWhite);
+    RangeErase(hDC, left, top, right, bottom, kWhite);
 }
 
 // A fresh line: the text area cleared, the lesson line shown, the caret at its start and its

@@ -112,8 +112,11 @@ TEST_F(EditorTest, DevanagariLooksAsItsWholeLinesDrawnAtOnceAfterEveryKey) {
     // must look as the whole line drawn at once, whatever came last.
     startTyping();
     ASSERT_STREQ(FontName, "Nirvel");
-    const std::string text = "lstfa k9\\5 d 3fd tfk\\5: g\\t st";
-    // The page as its lines drawn whole on a white screen, with the caret where it stands.
+    const std::string text = "gd;\\t], tkfO{FnfO{ ;\\jfut 5. ;u/dfyf ljz\\jsJ ;jJ{r\\r lzv/ xJ. k|]d";
+    // The page, from a little above line 1, as the window shows it and as its lines drawn whole
+    // on a white screen with the caret where it stands.
+    const int top = EROW + 30, bottom = EROW + 118, left = ECOL - 20, right = ECOL + 500;
+    auto shown = [&] { return area(left, top, right, bottom); };
     auto wholeLines = [&] {
         MemoryCanvas screen(xsiz, ysiz);
         const HFONT font = FontMaker(40, 0, FontName);
@@ -126,25 +129,33 @@ TEST_F(EditorTest, DevanagariLooksAsItsWholeLinesDrawnAtOnceAfterEveryKey) {
         SelectObject(screen.dc(), old);
         DeleteObject(font);
         std::vector<COLORREF> px;
-        for (int y = EROW + 40; y < EROW + 118; ++y)
-            for (int x = ECOL - 20; x < ECOL + 500; ++x) px.push_back(screen.at(x, y));
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) px.push_back(screen.at(x, y));
         return px;
+    };
+    auto differing = [&] {
+        const auto a = shown(), b = wholeLines();
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
     };
     for (size_t i = 0; i < text.size(); ++i) {
         type(text[i]);
         SCOPED_TRACE("typed " + text.substr(0, i + 1));
-        ASSERT_EQ(pageDiff(page(), wholeLines()), "");
+        ASSERT_EQ(differing(), 0);
     }
-    expectAt(0, 2, 3);
-    for (int i = 0; i < 7; ++i) {
+    expectAt(1, 1, int(text.size()) - 53);
+    // Back across the page: page 0 comes back from the list, drawn whole.
+    for (int i = 0, n = int(text.size()) - 52 + 3; i < n; ++i) {
         backspace();
         SCOPED_TRACE("backspace " + std::to_string(i + 1));
-        ASSERT_EQ(pageDiff(page(), wholeLines()), "");
+        ASSERT_EQ(differing(), 0);
     }
-    expectAt(0, 1, 22);
+    expectAt(0, 2, 22);
     snapshot("editor-devanagari");
 
-    // And the line is the run the face shapes: the same bytes drawn by HarfBuzz.
+    // And line 1 is the run the face shapes: the same bytes drawn by HarfBuzz (its rows above
+    // line 2's cell).
     MemoryCanvas probe(4, 4);
     const HFONT font = FontMaker(40, 0, FontName);
     const HGDIOBJ old = SelectObject(probe.dc(), font);
@@ -152,18 +163,17 @@ TEST_F(EditorTest, DevanagariLooksAsItsWholeLinesDrawnAtOnceAfterEveryKey) {
     GetTextMetrics(probe.dc(), &tm);
     SelectObject(probe.dc(), old);
     DeleteObject(font);
-    const int em = tm.tmHeight - tm.tmInternalLeading, caretRow = lpointy - 7 - (EROW + 40);
+    const int em = tm.tmHeight - tm.tmInternalLeading, rows = 35;
     std::string error;
-    const QImage shaped = HbViewNirvel(std::string(freetext, ti + 1), em, &error);
+    const QImage shaped = HbViewNirvel(std::string(tempholder[1], 26), em, &error);
     ASSERT_FALSE(shaped.isNull()) << error;
-    QImage ours(xsiz, caretRow, QImage::Format_RGB32);
-    for (int y = 0; y < caretRow; ++y)
+    QImage ours(xsiz, rows, QImage::Format_RGB32);
+    for (int y = 0; y < rows; ++y)
         for (int x = 0; x < xsiz; ++x) {
             const COLORREF c = windowPixel(x, EROW + 40 + y);
             ours.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
         }
-    EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()),
-                            InkProfileOf(shaped, HbViewRows(shaped, 0, caretRow)), em), "");
+    EXPECT_EQ(InkDifference(InkProfileOf(ours, ours.rect()), InkProfileOf(shaped, HbViewRows(shaped, 0, rows)), em), "");
 }
 
 TEST_F(EditorTest, WideLettersAreErasedUpToTheWindowsEdge) {

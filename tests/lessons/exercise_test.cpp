@@ -325,7 +325,7 @@ TEST_F(ExerciseTest, ADevanagariLineAndItsTypedPartLookAsTheFaceShapesThem) {
     // must go.
     lanmode = 'n';
     lstrcpy(FontName, "Nirvel");
-    const std::string line = "lstfa k9\\5 d 3fd tfk\\5:";
+    const std::string line = "gd;\\t], tkfO{FnfO{ ;\\jfut";
     writeFile("test.lsn", line + " " + line);  // the reader cuts at the space
     startExercise();
     ASSERT_EQ(std::string(questext), line);
@@ -363,6 +363,20 @@ TEST_F(ExerciseTest, ADevanagariLineAndItsTypedPartLookAsTheFaceShapesThem) {
         SCOPED_TRACE("typed " + line.substr(0, i + 1));
         ASSERT_EQ(di, int(i));
         ASSERT_EQ(InkDifference(screen(TROW + 40, rows), shaped(line.substr(0, i + 1), rows), em), "");
+        // Pixel for pixel the typed part drawn once with its caret, from the gap above it on.
+        MemoryCanvas once(xsiz, ysiz);
+        const HFONT font = FontMaker(40, 0, FontName);
+        const HGDIOBJ old = SelectObject(once.dc(), font);
+        SetBkMode(once.dc(), TRANSPARENT);
+        TextOut(once.dc(), TCOL, TROW + 40, anstext, di + 1);
+        MoveTo(once.dc(), lpointx, lpointy - 7);
+        LineTo(once.dc(), lpointx + 15, lpointy - 7);
+        SelectObject(once.dc(), old);
+        DeleteObject(font);
+        int differ = 0;
+        for (int y = TROW + 39; y < TROW + 82; ++y)
+            for (int x = TCOL - 20; x < xsiz; ++x) differ += windowPixel(x, y) != once.at(x, y);
+        ASSERT_EQ(differ, 0);
     }
     snapshot("exercise-devanagari-typed");
 }
