@@ -217,6 +217,7 @@ TEST_F(RealProgram, ASignalAfterStartSavesTheRecordsAndEndsByThatSignal) {
     startProgram();
     const xcb_window_t main = waitForWindow("Kelvaran");
     ASSERT_NE(main, 0u);
+    if (Have("xdotool")) keys("Escape");  // no need to sit through the splash
     ASSERT_TRUE(waitForMainScreen(main));
     ::kill(program, SIGTERM);
     int status = 0;
@@ -232,6 +233,7 @@ TEST_F(RealProgram, AWindowCloseWhileADialogIsOpenIsKeptUntilTheDialogEnds) {
     startProgram();
     const xcb_window_t main = waitForWindow("Kelvaran");
     ASSERT_NE(main, 0u);
+    keys("Escape");  // past the splash
     ASSERT_TRUE(waitForMainScreen(main));
     keys("alt+p n");  // Perform > New User
     ASSERT_NE(waitForWindow("User Identification"), 0u);
