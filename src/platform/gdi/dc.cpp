@@ -15,7 +15,7 @@ int liveDCs = 0;
 // Memory DCs start on a 1 x 1 bitmap of their own, as on the original system.
 Surface onePixel;
 
-HDC allocate(DC dc) {
+HDC allocate(DC&& dc) {
     dc.alive = true;
     dc.pen = GdiStock(BLACK_PEN);
     dc.brush = GdiStock(WHITE_BRUSH);
@@ -23,10 +23,10 @@ HDC allocate(DC dc) {
     ++liveDCs;
     for (size_t i = 0; i < dcs.size(); ++i)
         if (!dcs[i].alive) {
-            dcs[i] = dc;
+            dcs[i] = std::move(dc);
             return HDC(kFirstDC + i);
         }
-    dcs.push_back(dc);
+    dcs.push_back(std::move(dc));
     return HDC(kFirstDC + dcs.size() - 1);
 }
 
@@ -43,12 +43,13 @@ HDC GdiCreateWindowDC(HWND window, Surface* target, const RECT& clip) {
     dc.window = window;
     dc.target = target;
     dc.clip = clip;
-    return allocate(dc);
+    return allocate(std::move(dc));
 }
 
 void GdiFreeDC(HDC h) {
     DC* dc = GdiDC(h);
     if (!dc) return;
+    GdiEndPainter(*dc);
     *dc = DC{};
     --liveDCs;
 }
@@ -65,6 +66,13 @@ void GdiForEachDC(void (*fn)(DC&, void*), void* data) {
         if (dc.alive) fn(dc, data);
 }
 
+void GdiEndPainter(DC& dc) { dc.painter.reset(); }
+
+void GdiForgetSurface(const Surface* s) {
+    for (DC& dc : dcs)
+        if (dc.alive && dc.target == s) GdiEndPainter(dc);
+}
+
 void GdiForgetSelected(HGDIOBJ obj) {
     for (DC& dc : dcs) {
         if (!dc.alive) continue;
@@ -72,6 +80,7 @@ void GdiForgetSelected(HGDIOBJ obj) {
         if (dc.brush == obj) dc.brush = GdiStock(WHITE_BRUSH);
         if (dc.font == obj) dc.font = GdiStock(SYSTEM_FONT);
         if (dc.bitmap == obj) {
+            GdiEndPainter(dc);
             dc.bitmap = 0;
             dc.target = &onePixel;
             dc.clip = RECT{0, 0, 1, 1};
@@ -85,7 +94,7 @@ HDC CreateCompatibleDC(HDC) {
     dc.memory = true;
     dc.target = &onePixel;
     dc.clip = RECT{0, 0, 1, 1};
-    return allocate(dc);
+    return allocate(std::move(dc));
 }
 
 BOOL DeleteDC(HDC h) {
@@ -110,6 +119,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
         for (DC& other : dcs)
             if (other.alive && &other != dc && other.bitmap == obj) return 0;
         previous = dc->bitmap;
+        GdiEndPainter(*dc);
         dc->bitmap = obj;
         dc->target = o->bitmap.get();
         dc->clip = RECT{0, 0, o->bitmap->width, o->bitmap->height};

@@ -3,7 +3,9 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QPainter>
 #include <memory>
 #include <vector>
 
@@ -36,7 +38,15 @@ struct FontData {
     QFontMetrics metrics{QFont()};
     TEXTMETRIC tm{};
     LOGFONT lf{};      // as asked
+    // How far ink may reach outside a run's cell (left, above, right, below): the glyphs'
+    // own boxes and a margin for marks stacked by shaping. A drawn run's dirty box comes
+    // from its advance and these, without shaping it again.
+    int inkLeft = 0, inkAbove = 0, inkRight = 0, inkBelow = 0;
+    mutable QHash<QString, int> advances;  // runs measured so far (a few hundred at most)
 };
+// The advance of a run in that font, shaped once and remembered: TextOut and GetTextExtent
+// give the same width for the same run.
+int GdiAdvance(const FontData& fd, const QString& s);
 
 struct GdiObject {
     ObjType type = ObjType::Pen;
@@ -70,6 +80,14 @@ struct DC {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     POINT pos{0, 0};
+    // The text painter, made at the first TextOut and kept while the DC lives on its target
+    // (apart from the DC: DCs move when their table grows).
+    struct TextPainter {
+        QImage canvas;
+        QPainter painter;
+        explicit TextPainter(QImage image) : canvas(std::move(image)), painter(&canvas) {}
+    };
+    std::unique_ptr<TextPainter> painter;
 };
 
 DC* GdiDC(HDC h);  // null for a dead or unknown handle
@@ -78,6 +96,9 @@ void GdiFreeDC(HDC h);
 void GdiForgetSelected(HGDIOBJ obj);  // an object is being deleted: select defaults instead
 void GdiResetDCs();
 void GdiForEachDC(void (*fn)(DC&, void*), void* data);
+// A surface's pixels are about to move or go: painters over them end.
+void GdiForgetSurface(const Surface* s);
+void GdiEndPainter(DC& dc);
 
 // [draw.cpp] -----------------------------------------------------------------------------
 // Clip of a DC against its target: the rectangle that may be written.

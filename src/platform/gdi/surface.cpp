@@ -14,6 +14,7 @@ void Surface::resize(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
     if (w == width && h == height) return;
+    GdiForgetSurface(this);  // painters over the old pixels
     std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFFFFFFFFu);
     const int cw = std::min(w, width), ch = std::min(h, height);
     for (int y = 0; y < ch; ++y)

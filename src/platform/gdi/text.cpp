@@ -102,8 +102,25 @@ std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf) {
     tm.tmAveCharWidth = m.averageCharWidth();
     tm.tmMaxCharWidth = m.maxWidth();
     tm.tmWeight = lf.lfWeight == 0 ? FW_NORMAL : lf.lfWeight;
+    // The farthest any single glyph reaches outside its cell, plus a quarter cell for marks
+    // that shaping stacks or moves.
+    QRect reach(0, -tm.tmAscent, 0, tm.tmHeight);
+    for (int code = 32; code < 256; ++code) reach = reach.united(m.boundingRect(QChar(code)));
+    const int margin = (tm.tmHeight + 3) / 4;
+    data->inkLeft = std::max(0, -reach.left()) + margin;
+    data->inkAbove = std::max(0, -tm.tmAscent - reach.top()) + margin;
+    data->inkRight = std::max(0, reach.right() + 1 - m.maxWidth()) + std::max(0, tm.tmMaxCharWidth) / 2 + margin;
+    data->inkBelow = std::max(0, reach.bottom() + 1 - tm.tmDescent) + margin;
     cache.insert(key, data);
     return data;
+}
+
+int GdiAdvance(const FontData& fd, const QString& s) {
+    if (auto it = fd.advances.constFind(s); it != fd.advances.constEnd()) return *it;
+    if (fd.advances.size() >= 512) fd.advances.clear();  // a lesson's worth; start again
+    const int w = fd.metrics.horizontalAdvance(s);
+    fd.advances.insert(s, w);
+    return w;
 }
 
 const FontData& GdiFontOf(const DC& dc) {
@@ -123,24 +140,22 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int count) {
     if (!text || count <= 0 || !dc->target) return TRUE;
     const FontData& fd = GdiFontOf(*dc);
     const QString s = GdiBytesToText(text, count);
-    const int advance = fd.metrics.horizontalAdvance(s);
+    const int advance = GdiAdvance(fd, s);
     if (dc->bkMode == OPAQUE) GdiFill(*dc, x, y, x + advance, y + fd.tm.tmHeight, PixelOf(dc->bkColor));
 
     const RECT c = GdiEffectiveClip(*dc);
     if (c.left >= c.right || c.top >= c.bottom) return TRUE;
-    QImage img = dc->target->image();
-    {
-        QPainter p(&img);
-        p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
-        p.setFont(fd.font);
-        p.setPen(QColor(GetRValue(dc->textColor), GetGValue(dc->textColor), GetBValue(dc->textColor)));
-        p.drawText(QPoint(x, y + fd.tm.tmAscent), s);
-    }
-    // Glyphs may reach outside the cell (marks, overhangs): count their box as drawn.
-    const QRect ink = fd.metrics.boundingRect(s).translated(x, y + fd.tm.tmAscent);
-    dc->target->markDirty(std::min(x, ink.left()) - 1, std::min(y, ink.top()) - 1,
-                          std::max(x + advance, ink.right() + 1) + 1,
-                          std::max(y + fd.tm.tmHeight, ink.bottom() + 1) + 1);
+    if (!dc->painter)  // one painter for the DC's life, not one per call
+        dc->painter = std::make_unique<DC::TextPainter>(dc->target->image());
+    QPainter& p = dc->painter->painter;
+    p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+    if (p.font() != fd.font) p.setFont(fd.font);
+    const QColor colour(GetRValue(dc->textColor), GetGValue(dc->textColor), GetBValue(dc->textColor));
+    if (p.pen().color() != colour) p.setPen(colour);
+    p.drawText(QPoint(x, y + fd.tm.tmAscent), s);
+    // Glyphs may reach outside the cell (marks, overhangs): count the farthest they can as drawn.
+    dc->target->markDirty(x - fd.inkLeft - 1, y - fd.inkAbove - 1, x + advance + fd.inkRight + 1,
+                          y + fd.tm.tmHeight + fd.inkBelow + 1);
     return TRUE;
 }
 
@@ -148,7 +163,7 @@ DWORD GetTextExtent(HDC h, LPCSTR text, int count) {
     DC* dc = GdiDC(h);
     if (!dc) return 0;
     const FontData& fd = GdiFontOf(*dc);
-    const int w = count > 0 && text ? fd.metrics.horizontalAdvance(GdiBytesToText(text, count)) : 0;
+    const int w = count > 0 && text ? GdiAdvance(fd, GdiBytesToText(text, count)) : 0;
     return DWORD(MAKELONG(w, fd.tm.tmHeight));
 }
 

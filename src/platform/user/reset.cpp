@@ -3,10 +3,10 @@
 #include "platform/user/user_private.h"
 
 void PlatformReset() {
+    GdiResetDCs();  // first: their painters are over the windows' pixels and the bitmaps
     UserResetDialogs();
     UserResetWindows();
     UserResetQueue();
     UserResetMenus();
-    GdiResetDCs();
     GdiResetObjects();
 }
