@@ -120,8 +120,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD, int x, int y, int width
     int cw = 0, ch = 0;
     host->createWindow(w->title.c_str(), x, y, width, height, icon, &cw, &ch);
     w->menu = menu ? menu : UserLoadMenu(cls->menuName);  // the host shows it on its window
-    w->framebuffer.tracked = true;
-    w->framebuffer.resize(cw, ch);
+    w->framebuffer.tracked = true;  // its pixels come when the window is shown, at its real size
     w->clientWidth = cw;
     w->clientHeight = ch;
     Window* raw = w.get();
@@ -142,6 +141,8 @@ BOOL ShowWindow(HWND h, int) {
     const bool was = w->visible;
     w->visible = true;
     if (host) host->showWindow();  // may resize: PlatformResize sends WM_SIZE at once
+    if (w->framebuffer.width != w->clientWidth || w->framebuffer.height != w->clientHeight)
+        w->framebuffer.resize(w->clientWidth, w->clientHeight);  // allocated once
     return was;
 }
 
@@ -295,7 +296,9 @@ void HoldDrawn(HDC hdc, const RECT* rc, int32_t tick) {
     if (!dc || dc->memory || !rc || !dc->target) return;
     Window* w = UserWindow(dc->window);
     if (!w || dc->target != &w->framebuffer) return;
-    const RECT r = clipToClient(*w, *rc);
+    RECT r = clipToClient(*w, *rc);
+    r.right = std::min(r.right, w->framebuffer.width);
+    r.bottom = std::min(r.bottom, w->framebuffer.height);
     if (emptyRect(r)) return;
     Hold hold;
     hold.rc = r;
