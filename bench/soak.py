@@ -72,6 +72,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--out", default=None)
     ap.add_argument("--no-resize", action="store_true")
+    ap.add_argument("--no-quit", action="store_true", help="no clicks where the Perform menu drops (its Quit)")
     a = ap.parse_args()
     a.binary = os.path.abspath(a.binary)
     out = a.out or tempfile.mkdtemp(prefix="kelvaran-soak-")
@@ -79,6 +80,7 @@ def main():
     with open(f"{out}/lsan.supp", "w") as f:
         f.write("leak:libdbus-1.so\nleak:libfontconfig.so\nleak:libfreetype.so\n")
     rng = random.Random(a.seed)
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))  # a stopped soak still takes its X server down
 
     rfd, wfd = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(wfd), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
@@ -126,6 +128,8 @@ def main():
             elif r < 0.90 or a.no_resize:
                 x = rng.randint(0, 1279)
                 y = rng.randint(0, 100) if rng.random() < 0.5 else rng.randint(0, 799)
+                if a.no_quit and x < 200 and y < 140:
+                    x += 200
                 sh(display, "mousemove", str(x), str(y), "click", "1")
                 stats["clicks"] += 1
             else:
