@@ -251,6 +251,14 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         lig_names[codes] = name
 
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
+    # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a
+    # letter without a stem, is what its key makes.
+    circle = hmtx[nirvel_layout.DOTTED_CIRCLE][0]
+    hanging = [e.code for e in entries if e.text == nirvel_codec.RAKAR and e.after]
+    for e in entries:
+        if e.text == nirvel_codec.RAKAR and hanging:
+            stroke = [(g, circle + dx, dy) for g, dx, dy in parts_of(cmap[hanging[0]])]
+            lone[e.code] = ([(nirvel_layout.DOTTED_CIRCLE, 0, 0)] + stroke, circle)
     lone_names = {}
     for code in sorted(lone):
         parts, width = lone[code]
