@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/globals.h"
+#include "platform/win.h"
 #include "users/records.h"
 
 namespace {
@@ -35,6 +36,10 @@ bool FromField(const std::string& file, size_t at, size_t len, const char* text,
 
 }  // namespace
 
+// No window system here: a box is answered at once, Cancel for a question (a failed save
+// then gives up, as a learner who cancels).
+int MessageBox(HWND, LPCSTR, LPCSTR, UINT type) { return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL; }
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char dir[] = "/tmp/kelvaran-fuzz-XXXXXX";
     Check(mkdtemp(dir) && chdir(dir) == 0, "no scratch directory");
@@ -55,8 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 5; ++i) {
         const size_t p = size_t(33 * i);
         Check(FromField(file, p, 12, UserList[i], 13), "name outside its field");
-        Check(FromField(file, p + 13, 10, Usernspeed[i], 10), "Devanagari speed outside its field");
-        Check(FromField(file, p + 23, 10, Userespeed[i], 10), "English speed outside its field");
+        // A speed that is no speed (negative, huge, not a number) is mended to "0".
+        Check(FromField(file, p + 13, 10, Usernspeed[i], 10) || std::strcmp(Usernspeed[i], "0") == 0,
+              "Devanagari speed outside its field");
+        Check(FromField(file, p + 23, 10, Userespeed[i], 10) || std::strcmp(Userespeed[i], "0") == 0,
+              "English speed outside its field");
         Check(std::strcmp(TUserList[i], UserList[i]) == 0 && std::strcmp(TUsernspeed[i], Usernspeed[i]) == 0 &&
                   std::strcmp(TUserespeed[i], Userespeed[i]) == 0,
               "saved copies differ");

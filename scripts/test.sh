@@ -9,5 +9,7 @@ jobs=$(nproc)
 (cd build && ctest --output-on-failure -j "$jobs")
 # The built tutor driven through the window system (Xvfb, openbox, xdotool).
 bash "$root/tests/release/real_input.sh" build
+# The fuzz targets (records file, lesson reader), a few seconds each.
+sh "$root/fuzz/run.sh" 5 "$root/build-fuzz"
 "$root/scripts/setup.sh" build-asan -DKELVARAN_SANITIZE=ON -DKELVARAN_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug -DKELVARAN_WERROR=ON
 (cd build-asan && ctest --output-on-failure -j "$jobs")
