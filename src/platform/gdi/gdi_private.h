@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
@@ -42,11 +43,17 @@ struct FontData {
     // own boxes and a margin for marks stacked by shaping. A drawn run's dirty box comes
     // from its advance and these, without shaping it again.
     int inkLeft = 0, inkAbove = 0, inkRight = 0, inkBelow = 0;
-    mutable QHash<QString, int> advances;  // runs measured so far (a few hundred at most)
+    // Runs shaped so far (a few hundred at most): their advance and their glyphs.
+    struct Run {
+        int advance = 0;
+        qreal ascent = 0;  // the glyphs' baseline below the runs' origin
+        QList<QGlyphRun> glyphs;
+    };
+    mutable QHash<QString, Run> runs;
 };
-// The advance of a run in that font, shaped once and remembered: TextOut and GetTextExtent
-// give the same width for the same run.
-int GdiAdvance(const FontData& fd, const QString& s);
+// A run in that font, shaped once and remembered: TextOut draws the very glyphs whose
+// advance GetTextExtent gives.
+const FontData::Run& GdiRun(const FontData& fd, const QString& s);
 
 struct GdiObject {
     ObjType type = ObjType::Pen;

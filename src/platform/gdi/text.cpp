@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -115,12 +116,26 @@ std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf) {
     return data;
 }
 
-int GdiAdvance(const FontData& fd, const QString& s) {
-    if (auto it = fd.advances.constFind(s); it != fd.advances.constEnd()) return *it;
-    if (fd.advances.size() >= 512) fd.advances.clear();  // a lesson's worth; start again
-    const int w = fd.metrics.horizontalAdvance(s);
-    fd.advances.insert(s, w);
-    return w;
+const FontData::Run& GdiRun(const FontData& fd, const QString& s) {
+    if (auto it = fd.runs.constFind(s); it != fd.runs.constEnd()) return *it;
+    if (fd.runs.size() >= 512) fd.runs.clear();  // a lesson's worth; start again
+    QTextLayout layout(s, fd.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    FontData::Run run;
+    if (line.isValid()) {
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        run.advance = qRound(line.horizontalAdvance());
+        run.ascent = line.ascent();
+        run.glyphs = line.glyphRuns();
+    } else {
+        layout.endLayout();
+    }
+    return *fd.runs.insert(s, run);
 }
 
 const FontData& GdiFontOf(const DC& dc) {
@@ -140,7 +155,8 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int count) {
     if (!text || count <= 0 || !dc->target) return TRUE;
     const FontData& fd = GdiFontOf(*dc);
     const QString s = GdiBytesToText(text, count);
-    const int advance = GdiAdvance(fd, s);
+    const FontData::Run& run = GdiRun(fd, s);
+    const int advance = run.advance;
     if (dc->bkMode == OPAQUE) GdiFill(*dc, x, y, x + advance, y + fd.tm.tmHeight, PixelOf(dc->bkColor));
 
     const RECT c = GdiEffectiveClip(*dc);
@@ -152,7 +168,8 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int count) {
     if (p.font() != fd.font) p.setFont(fd.font);
     const QColor colour(GetRValue(dc->textColor), GetGValue(dc->textColor), GetBValue(dc->textColor));
     if (p.pen().color() != colour) p.setPen(colour);
-    p.drawText(QPoint(x, y + fd.tm.tmAscent), s);
+    const QPointF origin(x, y + fd.tm.tmAscent - run.ascent);  // the baseline at y + ascent
+    for (const QGlyphRun& g : run.glyphs) p.drawGlyphRun(origin, g);
     // Glyphs may reach outside the cell (marks, overhangs): count the farthest they can as drawn.
     dc->target->markDirty(x - fd.inkLeft - 1, y - fd.inkAbove - 1, x + advance + fd.inkRight + 1,
                           y + fd.tm.tmHeight + fd.inkBelow + 1);
@@ -163,7 +180,7 @@ DWORD GetTextExtent(HDC h, LPCSTR text, int count) {
     DC* dc = GdiDC(h);
     if (!dc) return 0;
     const FontData& fd = GdiFontOf(*dc);
-    const int w = count > 0 && text ? GdiAdvance(fd, GdiBytesToText(text, count)) : 0;
+    const int w = count > 0 && text ? GdiRun(fd, GdiBytesToText(text, count)).advance : 0;
     return DWORD(MAKELONG(w, fd.tm.tmHeight));
 }
 
