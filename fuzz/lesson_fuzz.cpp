@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -23,9 +24,12 @@ void Check(bool ok, const char* what) {
 
 }  // namespace
 
+char scratch[] = "/tmp/kelvaran-fuzz-XXXXXX";
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/kelvaran-fuzz-XXXXXX";
-    Check(mkdtemp(dir) && chdir(dir) == 0, "no scratch directory");
+    Check(mkdtemp(scratch) && chdir(scratch) == 0, "no scratch directory");
+    // The scratch folder goes when the run ends (a crash leaves it for a look).
+    std::atexit([] { std::filesystem::remove_all(scratch); });
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -40,9 +41,12 @@ bool FromField(const std::string& file, size_t at, size_t len, const char* text,
 // then gives up, as a learner who cancels).
 int MessageBox(HWND, LPCSTR, LPCSTR, UINT type) { return (type & 0x0F) == MB_OK ? IDOK : IDCANCEL; }
 
+char scratch[] = "/tmp/kelvaran-fuzz-XXXXXX";
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/kelvaran-fuzz-XXXXXX";
-    Check(mkdtemp(dir) && chdir(dir) == 0, "no scratch directory");
+    Check(mkdtemp(scratch) && chdir(scratch) == 0, "no scratch directory");
+    // The scratch folder goes when the run ends (a crash leaves it for a look).
+    std::atexit([] { std::filesystem::remove_all(scratch); });
     return 0;
 }
 

@@ -393,7 +393,7 @@ def run():
         wait_for("the blue playing field", lambda: shot().getpixel(lay.at(lay.axsiz // 2, lay.ysiz - 40)) == BLUE)
         score_before = region(shot(), lay, 502, lay.tooly + 2, 633, lay.tooly + 23)
         lay.click(3 + 40, 3 + 10)  # Start
-        field_png = os.path.join(tempfile.gettempdir(), f"kelvaran-field-{os.getpid()}.png")
+        field_png = os.path.join(SHOTS, "field.png")  # kept with the screenshots of a failure
 
         def letters():
             img = shot()
@@ -419,7 +419,6 @@ def run():
             except Failure:
                 pass
         check("a volley hit, and the score counts it", hit, f"last letters read: {word}")
-        os.unlink(field_png)
         key("alt+o")
         key("g")
         wait_for("lesson mode again", lambda: shot().getpixel(lay.at(lay.axsiz // 2, lay.ysiz - 40)) != BLUE)
