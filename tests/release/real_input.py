@@ -238,6 +238,12 @@ def question_img(lay, img):
     return region(img, lay, tcol - 10, trow - 5, tcol + 700, trow + 40)
 
 
+def work_img(lay, img):
+    """The lesson line and the typed line under it."""
+    tcol, trow = lay.cno + 40, lay.rno - 105
+    return region(img, lay, tcol - 10, trow - 5, tcol + 700, lay.rno - 8)
+
+
 def type_line(lay, wrong_at=None, count=None):
     """Types the line shown, key by lit key, until the next line replaces it (or count keys,
     for a text that follows itself). Returns the codes typed. At index wrong_at a wrong key
@@ -252,8 +258,12 @@ def type_line(lay, wrong_at=None, count=None):
             after = settled()
             check("a wrong key leaves the line and the lit key as they were",
                   same(question_img(lay, after), question_img(lay, before)) and lit_codes(lay, after) == {code})
+        shown = work_img(lay, shot())
         press(code)
         typed.append(code)
+        # A right key always changes the typed line: wait for that before looking again, so a
+        # slow screen is not taken for one that has settled without the key.
+        wait_for("the key to show", lambda: not same(work_img(lay, shot()), shown), 10)
         if len(typed) == count or not same(question_img(lay, settled()), line):
             return "".join(typed)
     raise Failure(f"{step_name}: the line never ended")
