@@ -155,9 +155,9 @@ typing_setup() {
     typed_region=""
     ;;
   ktouch)
-    sleep 3; click_at 444 283; sleep 0.5; xdotool key a; sleep 0.3  # the name
-    click_at 293 329; sleep 0.3; click_at 503 494; sleep 2          # beginner, start
-    click_at 659 685; sleep 2                                        # the first lesson
+    sleep 6; click_at 444 283; sleep 1; xdotool key a; sleep 0.5    # the name
+    click_at 293 329; sleep 0.5; click_at 503 494; sleep 3          # beginner, start
+    click_at 659 685; sleep 3                                        # the first lesson
     typed_text="fj j f f f fj f fj fj ffj f fjf f f jj f fj jf jf fj jfj fjf "
     typed_text=$typed_text$typed_text$typed_text$typed_text$typed_text
     typed_region=""
