@@ -253,21 +253,34 @@ stop_x
 # --- the table ----------------------------------------------------------------------------
 python3 - "$raw" "$rounds" >"$out/table.md" <<'EOF'
 import statistics, sys
-figures = {}
+figures, seen = {}, {}
 for line in open(sys.argv[1]):
     parts = line.split()
-    if len(parts) == 3 and parts[2] not in ('', '-1', '-1.0', '-1.00'):
-        try:
-            figures.setdefault((parts[0], parts[1]), []).append(float(parts[2]))
-        except ValueError:
-            pass
+    if len(parts) != 3:
+        continue
+    try:
+        v = float(parts[2])
+    except ValueError:
+        continue
+    seen.setdefault((parts[0], parts[1]), []).append(v)
+# A typing run whose keys drew nothing (a peer that never reached its lesson) counts for no
+# typing figure of that round.
+for (p, k), vs in seen.items():
+    rate = k.split('_')[-1]
+    answered = seen.get((p, 'median_' + rate))
+    for i, v in enumerate(vs):
+        if v < 0 or (k.startswith('cpu100_') and answered and (i >= len(answered) or answered[i] < 0)):
+            continue
+        figures.setdefault((p, k), []).append(v)
+def rounds(p, k):
+    return len(figures.get((p, k), []))
 def get(p, k):
     v = figures.get((p, k))
     return statistics.median(v) if v else None
 def fmt(v, digits=1):
     return '–' if v is None else f'{v:,.{digits}f}'
 def ratio(a, b):
-    return '–' if a is None or b is None or b == 0 else f'{a / b:.2f} ×'
+    return '–' if a is None or b is None or b == 0 else f'{a / b:.3g}'
 progs = ['kelvaran', 'floor', 'klavaro', 'ktouch']
 rows = [
     ('exec to first window, ms', 'map_ms', 1),
@@ -281,13 +294,17 @@ for rate in (10, 20, 40):
     rows.append((f'key to screen at {rate} keys/s, median ms', f'median_{rate}', 1))
     rows.append((f'key to screen at {rate} keys/s, worst ms', f'max_{rate}', 1))
 rows.append(('screen behind the last key of a 40 keys/s burst, ms', 'last_40', 1))
-print(f'Medians of {sys.argv[2]} interleaved rounds, one run, Xvfb with openbox.')
+print(f'Medians of {sys.argv[2]} interleaved rounds, one run, Xvfb with openbox; ratios are Kelvaran to each.')
+short = sorted({p for (p, k) in figures if k.startswith('cpu100') and rounds(p, k) < int(sys.argv[2])})
+if short:
+    print(f'Typing figures of {", ".join(short)} from fewer rounds: in the others it never reached its lesson.')
 print()
-print('| Figure | Kelvaran | Qt floor | klavaro | ktouch | Kelvaran / floor |')
-print('|---|---|---|---|---|---|')
+print('| Figure | Kelvaran | Qt floor | klavaro | ktouch | ÷ floor | ÷ klavaro | ÷ ktouch |')
+print('|---|---|---|---|---|---|---|---|')
 for title, key, d in rows:
     vals = [get(p, key) for p in progs]
-    print(f'| {title} | ' + ' | '.join(fmt(v, d) for v in vals) + f' | {ratio(vals[0], vals[1])} |')
+    print(f'| {title} | ' + ' | '.join(fmt(v, d) for v in vals) +
+          f' | {ratio(vals[0], vals[1])} | {ratio(vals[0], vals[2])} | {ratio(vals[0], vals[3])} |')
 k = lambda key, d=1: fmt(get('kelvaran', key), d)
 e = lambda key, d=1: fmt(get('kelvaran_english', key), d)
 print()
@@ -300,6 +317,7 @@ print(f'| exec to a usable main screen, a key pressed at the first window, ms | 
 print(f'| window manager ping answered during the splash, ms | {k("ping_splash")} |')
 print(f'| CPU per 100 typed keys, English lesson, 10 / 40 keys/s, ms | {e("cpu100_10")} / {e("cpu100_40")} |')
 print(f'| key to screen, English lesson, 40 keys/s, median / worst ms | {e("median_40")} / {e("max_40")} |')
+print(f'| screen behind the last key, English lesson, 40 keys/s, ms | {e("last_40")} |')
 print(f'| CPU while a game runs, % of a core | {k("game_pct", 2)} |')
 EOF
 cat "$out/table.md"
