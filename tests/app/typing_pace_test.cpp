@@ -92,4 +92,20 @@ TEST_F(TypingPace, ALineIsTimedFromTheKeysArrivalNotFromTheirHandling) {
     EXPECT_NEAR(letpermin, 3412.5 / (ticks - 1.25), 0.01);
 }
 
+TEST_F(TypingPace, APaintOverAHeldPressEndsItSoTheNewScreenIsNotCoveredByAnOldKey) {
+    startEnglishLesson();
+    passTicks(1);
+    arrive(questext[0]);
+    drain();
+    ASSERT_EQ(holds(), 1);
+    const RECT held = UserWindow(window)->holds[0].rc;
+    command(119);  // the game: the whole window is painted anew within the tick
+    drain();
+    EXPECT_EQ(holds(), 0);
+    for (int y = held.top; y < held.bottom; y += 4)
+        for (int x = held.left; x < held.right; x += 4)
+            ASSERT_EQ(screenPixel(x, y), windowPixel(x, y)) << x << ", " << y;
+    EXPECT_EQ(windowPixel(held.left + 5, held.top + 5), RGB(0, 0, 255)) << "the game's field";
+}
+
 }  // namespace

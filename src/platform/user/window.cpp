@@ -257,6 +257,19 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
     if (!w || !ps) return 0;
     ps->rcPaint = w->update;
     ps->fErase = w->erase;
+    // A paint draws its area anew, as after any press: a held look there ends now, not over
+    // what the paint shows.
+    const RECT& u = w->update;
+    for (auto it = w->holds.begin(); it != w->holds.end();) {
+        const bool meets = it->rc.left < u.right && u.left < it->rc.right && it->rc.top < u.bottom &&
+                           u.top < it->rc.bottom;
+        if (!meets) {
+            ++it;
+            continue;
+        }
+        w->framebuffer.markDirty(it->rc.left, it->rc.top, it->rc.right, it->rc.bottom);
+        it = w->holds.erase(it);
+    }
     ps->hdc = GdiCreateWindowDC(h, &w->framebuffer, w->update);
     if (w->erase) {
         DC* dc = GdiDC(ps->hdc);
