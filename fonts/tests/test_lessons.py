@@ -56,7 +56,7 @@ NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
 # every number-row and top-row key half the practice of a home key: in Nepali the
 # home row carries the common vowel signs, and natural text that reaches the floor
 # for ञ द्द द्ध ण ष त्र and the rest still has to be written.
-BELOW_THE_FLOOR = {"kelv1n43", "kelv2n43"}
+BELOW_THE_FLOOR = {"kelv2n43"}
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
