@@ -50,6 +50,11 @@ TEST(HelpViewer, ACraftedPageReachesNoFileOutsideIt) {
         EXPECT_FALSE(help->toPlainText().contains("OUTSIDE-PAGE"));
         EXPECT_TRUE(help->toPlainText().contains("Crafted"));
     }
+    for (int i = 0; i < 20; ++i) {  // Help chosen again and again
+        TheQtHost().showHelp(dir + "/kelvaran.hlp");
+        TheQtHost().pump(false);
+    }
+    EXPECT_LE(help->findChildren<QTextDocument*>().size(), 2) << "each showing keeps its page";
     TheQtHost().closeHelp();
     std::filesystem::remove_all(dir);
 }

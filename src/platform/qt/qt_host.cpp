@@ -488,7 +488,10 @@ bool QtHost::showHelp(const std::string& path) {
         d->help->setWindowTitle(QStringLiteral("Kelvaran Help"));
         d->help->resize(680, 600);
     }
-    d->help->setDocument(new SealedPage(html, d->help));  // the earlier page goes with it
+    // Help chosen again: one page at a time (the viewer's own first page it deletes itself).
+    SealedPage* earlier = dynamic_cast<SealedPage*>(d->help->document());
+    d->help->setDocument(new SealedPage(html, d->help));
+    if (earlier) earlier->deleteLater();
     d->help->show();
     d->help->raise();
     d->help->activateWindow();
