@@ -52,11 +52,6 @@ NEW_KEYS = {
 }
 NEW_KEYS[4] = NEW_KEYS[2] + NEW_KEYS[3]
 NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
-# Sentence and word texts of the top-row and all-rows groups that do not yet give
-# every number-row and top-row key half the practice of a home key: in Nepali the
-# home row carries the common vowel signs, and natural text that reaches the floor
-# for ञ द्द द्ध ण ष त्र and the rest still has to be written.
-BELOW_THE_FLOOR = {"kelv2n43"}
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
@@ -160,7 +155,7 @@ class Lessons(unittest.TestCase):
         # is practised at least half as often as a home-row key on average
         for key, data in self.data.items():
             v, g, lv = key
-            if lv > 1 and (g == 1 or name(*key) in BELOW_THE_FLOOR):
+            if lv > 1 and g == 1:
                 continue
             with self.subTest(lesson=name(*key)):
                 count = {c: data.count(c.encode()) for c in map(chr, range(33, 127))}
