@@ -178,7 +178,8 @@ type_run() {  # name offset count rate
 
 # --- the benchmarks -----------------------------------------------------------------------
 echo "benchmarks"
-"$build/kelvaran_bench" --benchmark_min_time=0.2 >"$out/bench.txt" 2>&1 || true
+# in a scratch folder: some benchmarks write lesson and history files where they run
+(cd "$out" && "$build/kelvaran_bench" --benchmark_min_time=0.2 >"$out/bench.txt" 2>&1) || true
 grep -E "^BM_" "$out/bench.txt" | awk '{print "  " $0}'
 
 # --- rounds at 1920 x 1080 ----------------------------------------------------------------
