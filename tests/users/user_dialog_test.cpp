@@ -255,7 +255,8 @@ TEST_F(UserDialog, CancelWithoutResetOrRenameChangesNothing) {
 }
 
 TEST_F(UserDialog, TheSelectionIsKeptBetweenOpenings) {
-    for (int i = 0; i < 5; ++i) setUser(i, ("U" + std::to_string(i)).c_str(), "", "");
+    const char* const names[] = {"U0", "U1", "U2", "U3", "U4"};
+    for (int i = 0; i < 5; ++i) setUser(i, names[i], "", "");
     ListSeen first, second;
     script({seeList(&first), DialogStep::pick(1001, 3), DialogStep::click(2)});
     openListDialog();

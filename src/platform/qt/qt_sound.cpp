@@ -3,7 +3,10 @@
 // A wrong key's beep is the learner's only signal, so it must be heard where sound works
 // and must never block where it does not: the tone is played asynchronously through
 // libcanberra; without a sound server the window system's bell stands in, and the server
-// is tried again only after a pause, so a silent machine costs nothing per key.
+// is tried again only after a pause, so a silent machine costs nothing per key. The library is
+// opened at the first beep, not at start: most runs never beep before the first window shows,
+// and its own libraries (codecs, a database) would be loaded and mapped for nothing.
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -72,10 +75,29 @@ std::string toneFile(const char* name, double hz, double seconds) {
     return "/proc/self/fd/" + std::to_string(fd);  // kept open for the whole run
 }
 
+#ifdef KELVARAN_HAVE_CANBERRA
+// The two calls the beep needs, from the library opened on first use; null without it.
+struct Canberra {
+    int (*create)(ca_context**) = nullptr;
+    int (*play)(ca_context*, uint32_t, ...) = nullptr;
+};
+
+Canberra openCanberra() {
+    Canberra c;
+    void* lib = ::dlopen("libcanberra.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) return c;
+    c.create = reinterpret_cast<int (*)(ca_context**)>(::dlsym(lib, "ca_context_create"));
+    c.play = reinterpret_cast<int (*)(ca_context*, uint32_t, ...)>(::dlsym(lib, "ca_context_play"));
+    if (!c.create || !c.play) c = Canberra{};
+    return c;  // the library stays loaded for the run
+}
+#endif
+
 }  // namespace
 
 void QtHost::beep(unsigned type) {
 #ifdef KELVARAN_HAVE_CANBERRA
+    static Canberra ca;
     static ca_context* ctx = nullptr;
     static bool made = false;
     static std::chrono::steady_clock::time_point retryAt{};
@@ -83,14 +105,15 @@ void QtHost::beep(unsigned type) {
     const auto now = std::chrono::steady_clock::now();
     if (!made) {
         made = true;
-        if (ca_context_create(&ctx) != CA_SUCCESS) ctx = nullptr;
+        ca = openCanberra();
+        if (!ca.create || ca.create(&ctx) != CA_SUCCESS) ctx = nullptr;
         wrong = toneFile("wrong-key", 330.0, 0.09);  // the refused key: short and low
         note = toneFile("note", 880.0, 0.12);        // the other beeps
     }
     if (ctx && now >= retryAt) {
         const std::string& file = type == unsigned(-1) ? wrong : note;
         if (!file.empty() &&
-            ca_context_play(ctx, 1, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE,
+            ca.play(ctx, 1, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE,
                             "event", CA_PROP_EVENT_DESCRIPTION, "Kelvaran beep", nullptr) == CA_SUCCESS)
             return;
         retryAt = now + std::chrono::seconds(5);
