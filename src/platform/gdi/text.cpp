@@ -106,7 +106,10 @@ std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf) {
     // The farthest any single glyph reaches outside its cell, plus a quarter cell for marks
     // that shaping stacks or moves.
     QRect reach(0, -tm.tmAscent, 0, tm.tmHeight);
-    for (int code = 32; code < 256; ++code) reach = reach.united(m.boundingRect(QChar(code)));
+    // The control codes 127 to 159 are never drawn; asking for them would make the toolkit
+    // load fallback faces to look for glyphs no face has (slow, and resident for the run).
+    for (int code = 32; code < 256; ++code)
+        if (code < 127 || code > 159) reach = reach.united(m.boundingRect(QChar(code)));
     const int margin = (tm.tmHeight + 3) / 4;
     data->inkLeft = std::max(0, -reach.left()) + margin;
     data->inkAbove = std::max(0, -tm.tmAscent - reach.top()) + margin;
