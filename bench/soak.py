@@ -32,6 +32,20 @@ def sh(display, *args):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
 
 
+def rss_parts(pid):
+    """VmRSS and its parts (RssAnon, RssFile, RssShmem) in MiB: which kind of memory grew."""
+    parts = {}
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            for line in f:
+                key = line.split(":")[0]
+                if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
+                    parts[key] = round(int(line.split()[1]) / 1024, 1)
+    except OSError:
+        pass
+    return parts
+
+
 def rss_mib(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -109,6 +123,7 @@ def main():
                 if n == 1:
                     base = rss_mib(prog.proc.pid)
                     stats["rss"].append([0, base])
+                    stats["parts_start"] = rss_parts(prog.proc.pid)
                 continue
             now = time.time() - start
             if now - last_sample >= 10:
@@ -151,6 +166,7 @@ def main():
             sh(display, "windowsize", prog.window, "1280", "800")
             time.sleep(3)
             stats["rss"].append([round(time.time() - start), rss_mib(prog.proc.pid)])
+            stats["parts_end"] = rss_parts(prog.proc.pid)
             stats["end_rss_in_first_instance"] = n == 1
     finally:
         if prog and prog.proc.poll() is None:
@@ -161,7 +177,12 @@ def main():
                 prog.proc.kill()
         xvfb.terminate()
         xvfb.wait()
-    reports = [f for f in os.listdir(out) if f.startswith(("asan.", "ubsan."))]
+    # A clean exit leaves the leak checker's list of suppressions used: not a report.
+    def is_report(name):
+        with open(os.path.join(out, name), errors="replace") as f:
+            text = f.read()
+        return "ERROR:" in text or "runtime error" in text or "WARNING:" in text
+    reports = [f for f in os.listdir(out) if f.startswith(("asan.", "ubsan.")) and is_report(f)]
     stats["sanitizer_reports"] = reports
     rs = [v for _, v in stats["rss"] if v]
     if rs:
@@ -171,6 +192,10 @@ def main():
     print(f"{a.seconds} s, seed {a.seed}: {stats['keys']} keys, {stats['clicks']} clicks, {stats['resizes']} resizes, "
           f"{stats['starts']} starts; ends {stats['ends']}; resident {stats.get('rss_start', 0):.1f} -> "
           f"{stats.get('rss_end', 0):.1f} MiB (most {stats.get('rss_max', 0):.1f}); sanitizer reports: {reports or 'none'}")
+    if "parts_start" in stats and "parts_end" in stats:
+        print("resident by kind, start -> end MiB: " + ", ".join(
+            f"{k[3:] if k != 'VmRSS' else 'all'} {stats['parts_start'].get(k, 0)} -> {stats['parts_end'].get(k, 0)}"
+            for k in ("RssAnon", "RssFile", "RssShmem")))
     print(f"details: {out}/stats.json")
 
 
