@@ -46,6 +46,22 @@ def rss_parts(pid):
     return parts
 
 
+def rss_by_mapping(pid):
+    """Resident KiB per mapped file (or [heap], or "anonymous"), from /proc/<pid>/smaps."""
+    sizes, name = {}, "anonymous"
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                first = line.split()
+                if first and "-" in first[0] and len(first) >= 5 and ":" in first[3]:
+                    name = first[5] if len(first) > 5 else "anonymous"
+                elif first and first[0] == "Rss:":
+                    sizes[name] = sizes.get(name, 0) + int(first[1])
+    except OSError:
+        pass
+    return sizes
+
+
 def rss_mib(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -124,6 +140,7 @@ def main():
                     base = rss_mib(prog.proc.pid)
                     stats["rss"].append([0, base])
                     stats["parts_start"] = rss_parts(prog.proc.pid)
+                    stats["mappings_start"] = rss_by_mapping(prog.proc.pid)
                 continue
             now = time.time() - start
             if now - last_sample >= 10:
@@ -167,6 +184,7 @@ def main():
             time.sleep(3)
             stats["rss"].append([round(time.time() - start), rss_mib(prog.proc.pid)])
             stats["parts_end"] = rss_parts(prog.proc.pid)
+            stats["mappings_end"] = rss_by_mapping(prog.proc.pid)
             stats["end_rss_in_first_instance"] = n == 1
     finally:
         if prog and prog.proc.poll() is None:
@@ -196,6 +214,10 @@ def main():
         print("resident by kind, start -> end MiB: " + ", ".join(
             f"{k[3:] if k != 'VmRSS' else 'all'} {stats['parts_start'].get(k, 0)} -> {stats['parts_end'].get(k, 0)}"
             for k in ("RssAnon", "RssFile", "RssShmem")))
+    if "mappings_start" in stats and "mappings_end" in stats:
+        a, b = stats["mappings_start"], stats["mappings_end"]
+        grown = sorted(((b.get(k, 0) - a.get(k, 0), k) for k in set(a) | set(b)), reverse=True)[:8]
+        print("grown most, KiB: " + ", ".join(f"{os.path.basename(k) or k} {d:+d}" for d, k in grown if d))
     print(f"details: {out}/stats.json")
 
 
