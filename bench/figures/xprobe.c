@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <dirent.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -125,8 +126,29 @@ static KeySym keysymOfChar(unsigned char c) {
     return (KeySym)c; /* Latin-1 keysyms are the character codes */
 }
 
+/* Processor time of all the process's threads, in ms. The scheduler's own count
+   (/proc/<pid>/task/<tid>/schedstat, nanoseconds) where the kernel keeps it; the 10 ms
+   ticks of /proc/<pid>/stat otherwise, too coarse for a hundred keys of a fast program. */
 static double cpuMs(long pid) {
-    char path[64], buf[1024];
+    char path[320], buf[1024];
+    snprintf(path, sizeof path, "/proc/%ld/task", pid);
+    DIR* tasks = opendir(path);
+    if (tasks) {
+        double ns = 0;
+        int seen = 0;
+        struct dirent* e;
+        while ((e = readdir(tasks)) != NULL) {
+            if (e->d_name[0] == '.') continue;
+            snprintf(path, sizeof path, "/proc/%ld/task/%s/schedstat", pid, e->d_name);
+            FILE* f = fopen(path, "r");
+            if (!f) continue;
+            unsigned long long run = 0;
+            if (fscanf(f, "%llu", &run) == 1) ns += (double)run, ++seen;
+            fclose(f);
+        }
+        closedir(tasks);
+        if (seen > 0) return ns / 1e6;
+    }
     snprintf(path, sizeof path, "/proc/%ld/stat", pid);
     FILE* f = fopen(path, "r");
     if (!f) return -1;
