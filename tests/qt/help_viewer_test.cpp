@@ -16,6 +16,12 @@
 
 namespace {
 
+int HelpWindowsAlive() {
+    int n = 0;
+    for (QWidget* w : QApplication::allWidgets()) n += qobject_cast<QTextBrowser*>(w) != nullptr;
+    return n;
+}
+
 QTextBrowser* HelpWindow() {
     for (QWidget* w : QApplication::allWidgets())
         if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) return b;
@@ -57,6 +63,27 @@ TEST(HelpViewer, ACraftedPageReachesNoFileOutsideIt) {
     EXPECT_LE(help->findChildren<QTextDocument*>().size(), 2) << "each showing keeps its page";
     TheQtHost().closeHelp();
     std::filesystem::remove_all(dir);
+}
+
+// Closed by the learner (the window manager's close), the viewer goes with its page and its
+// window's pixels instead of staying hidden for the rest of the run; Help opens it again.
+TEST(HelpViewer, ClosedByTheLearnerItIsGoneAndHelpOpensItAgain) {
+    ResetForQtTest();
+    char tmpl[] = "/tmp/kelvaran-help-XXXXXX";
+    ASSERT_TRUE(mkdtemp(tmpl));
+    const std::string page = std::string(tmpl) + "/kelvaran.hlp";
+    std::ofstream(page) << "<html><body><h1>Page</h1></body></html>";
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(TheQtHost().showHelp(page));
+        QTextBrowser* help = HelpWindow();
+        ASSERT_TRUE(help) << "round " << round;
+        EXPECT_TRUE(help->toPlainText().contains("Page"));
+        help->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(HelpWindowsAlive(), 0) << "round " << round;
+    }
+    TheQtHost().closeHelp();  // nothing left to close
+    std::filesystem::remove_all(tmpl);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -261,7 +262,7 @@ struct QtHost::Impl {
     Canvas* canvas = nullptr;
     QElapsedTimer clock;
     int wantW = 0, wantH = 0;
-    QTextBrowser* help = nullptr;
+    QPointer<QTextBrowser> help;  // null again once the learner closes it
     QRegion pending;  // rectangles presented since the last presentDone
     std::unique_ptr<QAbstractNativeEventFilter> closeKeeper;
 };
@@ -485,6 +486,9 @@ bool QtHost::showHelp(const std::string& path) {
     if (!d->help) {
         d->help = new HelpViewer(d->window);
         d->help->setWindowFlag(Qt::Window);
+        // Closed, it goes with its page and its window's pixels; hidden, it would keep them
+        // for the rest of the run.
+        d->help->setAttribute(Qt::WA_DeleteOnClose);
         d->help->setWindowTitle(QStringLiteral("Kelvaran Help"));
         d->help->resize(680, 600);
     }
