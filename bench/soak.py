@@ -62,6 +62,14 @@ def rss_by_mapping(pid):
     return sizes
 
 
+def put_back(display, window):
+    """Out of any menu or dialog, the window at its first size, settled."""
+    sh(display, "key", "Escape")
+    sh(display, "key", "Escape")
+    sh(display, "windowsize", window, "1280", "800")
+    time.sleep(3)
+
+
 def rss_mib(pid):
     try:
         with open(f"/proc/{pid}/status") as f:
@@ -103,6 +111,9 @@ def main():
     ap.add_argument("--out", default=None)
     ap.add_argument("--no-resize", action="store_true")
     ap.add_argument("--no-quit", action="store_true", help="no clicks where the Perform menu drops (its Quit)")
+    ap.add_argument("--checkpoint", type=int, default=0,
+                    help="every so many seconds, put the window back to its first size and read memory, "
+                         "so growth can be told from warm-up")
     a = ap.parse_args()
     a.binary = os.path.abspath(a.binary)
     out = a.out or tempfile.mkdtemp(prefix="kelvaran-soak-")
@@ -126,6 +137,8 @@ def main():
     start = time.time()
     base = None
     last_sample = 0
+    last_checkpoint = 0
+    stats["checkpoints"] = []
     try:
         while time.time() - start < a.seconds:
             if prog is None or prog.proc.poll() is not None:
@@ -150,6 +163,11 @@ def main():
                 time.sleep(0.5)
                 continue
             w = prog.window
+            if a.checkpoint and n == 1 and now - last_checkpoint >= a.checkpoint:
+                last_checkpoint = now
+                put_back(display, w)
+                stats["checkpoints"].append([round(now), rss_mib(prog.proc.pid)])
+                continue
             r = rng.random()
             if r < 0.45:
                 sh(display, "key", "--window", w, rng.choice(KEYS))
@@ -178,10 +196,7 @@ def main():
                 sh(display, "key", "Escape")  # out of a menu or a dialog now and then
             time.sleep(0.03)
         if prog and prog.proc.poll() is None and prog.window:
-            sh(display, "key", "Escape")
-            sh(display, "key", "Escape")
-            sh(display, "windowsize", prog.window, "1280", "800")
-            time.sleep(3)
+            put_back(display, prog.window)
             stats["rss"].append([round(time.time() - start), rss_mib(prog.proc.pid)])
             stats["parts_end"] = rss_parts(prog.proc.pid)
             stats["mappings_end"] = rss_by_mapping(prog.proc.pid)
@@ -218,6 +233,8 @@ def main():
         a, b = stats["mappings_start"], stats["mappings_end"]
         grown = sorted(((b.get(k, 0) - a.get(k, 0), k) for k in set(a) | set(b)), reverse=True)[:8]
         print("grown most, KiB: " + ", ".join(f"{os.path.basename(k) or k} {d:+d}" for d, k in grown if d))
+    if stats["checkpoints"]:
+        print("at the first size, s: MiB: " + ", ".join(f"{t}: {v:.1f}" for t, v in stats["checkpoints"]))
     print(f"details: {out}/stats.json")
 
 
