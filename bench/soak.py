@@ -32,18 +32,23 @@ def sh(display, *args):
                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=20)
 
 
-def rss_parts(pid):
-    """VmRSS and its parts (RssAnon, RssFile, RssShmem) in MiB: which kind of memory grew."""
+def status_mib(pid):
+    """VmRSS and its parts (RssAnon, RssFile, RssShmem) in MiB, from /proc/<pid>/status."""
     parts = {}
     try:
         with open(f"/proc/{pid}/status") as f:
             for line in f:
                 key = line.split(":")[0]
                 if key in ("VmRSS", "RssAnon", "RssFile", "RssShmem"):
-                    parts[key] = round(int(line.split()[1]) / 1024, 1)
+                    parts[key] = int(line.split()[1]) / 1024
     except OSError:
         pass
     return parts
+
+
+def rss_parts(pid):
+    """The same, rounded for the record: which kind of memory grew."""
+    return {k: round(v, 1) for k, v in status_mib(pid).items()}
 
 
 def rss_by_mapping(pid):
@@ -71,14 +76,7 @@ def put_back(display, window):
 
 
 def rss_mib(pid):
-    try:
-        with open(f"/proc/{pid}/status") as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1]) / 1024
-    except OSError:
-        pass
-    return None
+    return status_mib(pid).get("VmRSS")
 
 
 class Program:
@@ -227,11 +225,11 @@ def main():
           f"{stats.get('rss_end', 0):.1f} MiB (most {stats.get('rss_max', 0):.1f}); sanitizer reports: {reports or 'none'}")
     if "parts_start" in stats and "parts_end" in stats:
         print("resident by kind, start -> end MiB: " + ", ".join(
-            f"{k[3:] if k != 'VmRSS' else 'all'} {stats['parts_start'].get(k, 0)} -> {stats['parts_end'].get(k, 0)}"
+            f"{k[3:]} {stats['parts_start'].get(k, 0)} -> {stats['parts_end'].get(k, 0)}"
             for k in ("RssAnon", "RssFile", "RssShmem")))
     if "mappings_start" in stats and "mappings_end" in stats:
-        a, b = stats["mappings_start"], stats["mappings_end"]
-        grown = sorted(((b.get(k, 0) - a.get(k, 0), k) for k in set(a) | set(b)), reverse=True)[:8]
+        first, last = stats["mappings_start"], stats["mappings_end"]
+        grown = sorted(((last.get(k, 0) - first.get(k, 0), k) for k in set(first) | set(last)), reverse=True)[:8]
         print("grown most, KiB: " + ", ".join(f"{os.path.basename(k) or k} {d:+d}" for d, k in grown if d))
     if stats["checkpoints"]:
         print("at the first size, s: MiB: " + ", ".join(f"{t}: {v:.1f}" for t, v in stats["checkpoints"]))

@@ -113,8 +113,8 @@ void QtHost::beep(unsigned type) {
     if (ctx && now >= retryAt) {
         const std::string& file = type == unsigned(-1) ? wrong : note;
         if (!file.empty() &&
-            ca.play(ctx, 1, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE,
-                            "event", CA_PROP_EVENT_DESCRIPTION, "Kelvaran beep", nullptr) == CA_SUCCESS)
+            ca.play(ctx, 1, CA_PROP_MEDIA_FILENAME, file.c_str(), CA_PROP_MEDIA_ROLE, "event",
+                    CA_PROP_EVENT_DESCRIPTION, "Kelvaran beep", nullptr) == CA_SUCCESS)
             return;
         retryAt = now + std::chrono::seconds(5);
     }
