@@ -117,6 +117,93 @@ int characterOf(const QKeyEvent* e) {
     return int(u);
 }
 
+#ifdef KELVARAN_HAVE_XCB
+// On X the canvas is a window of its own, and the framebuffer is the only copy of its pixels:
+// changed rectangles go from it to the X server as they are, with the holds over them, and
+// Qt's backing store never holds the canvas. The X server has the pixels once the request is
+// written, so the framebuffer may change at once after it (no second buffer to keep apart).
+class DirectX11 {
+public:
+    // Null unless the window's visual takes the framebuffer's pixels as they are.
+    static std::unique_ptr<DirectX11> make(QWidget* canvas) {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+        if (!c) return nullptr;
+        const xcb_window_t win = xcb_window_t(canvas->winId());
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return nullptr;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
+        const xcb_visualid_t visual = a ? a->visual : 0;
+        const uint8_t depth = g ? g->depth : 0;
+        free(a);
+        free(g);
+        if (depth != 24) return nullptr;
+        bool formatOk = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+            if (f.data->depth == 24) formatOk = f.data->bits_per_pixel == 32;
+        bool visualOk = false;
+        for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
+                    if (v.data->visual_id == visual)
+                        visualOk = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
+                                   v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
+        if (!formatOk || !visualOk) return nullptr;
+        auto d = std::unique_ptr<DirectX11>(new DirectX11);
+        d->c = c;
+        d->win = win;
+        d->gc = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, d->gc, win, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        // In bytes, less the request's own header.
+        d->maxData = size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
+        return d;
+    }
+    ~DirectX11() {
+        xcb_free_gc(c, gc);
+        xcb_flush(c);
+    }
+
+    // r of an image of width x height pixels (stride in pixels), placed at (x0, y0).
+    void put(const uint32_t* px, int stride, const QRect& r, int x0, int y0) {
+        const int w = r.width();
+        if (w <= 0 || r.height() <= 0) return;
+        const int rowsPer = int(std::max<size_t>(1, maxData / (size_t(w) * 4)));
+        for (int top = r.top(); top <= r.bottom(); top += rowsPer) {
+            const int rows = std::min(rowsPer, r.bottom() + 1 - top);
+            const uint32_t* from = px + ptrdiff_t(top) * stride + r.left();
+            const uint8_t* data = reinterpret_cast<const uint8_t*>(from);
+            if (w != stride) {  // rows of the rectangle lie apart: gather them
+                rowsBuf.resize(size_t(w) * size_t(rows));
+                for (int y = 0; y < rows; ++y)
+                    std::memcpy(rowsBuf.data() + ptrdiff_t(y) * w, from + ptrdiff_t(y) * stride, size_t(w) * 4);
+                data = reinterpret_cast<const uint8_t*>(rowsBuf.data());
+            }
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, uint16_t(w), uint16_t(rows),
+                          int16_t(x0 + r.left()), int16_t(y0 + top), 0, 24, uint32_t(size_t(w) * size_t(rows) * 4),
+                          data);
+        }
+    }
+    void fill(const QRect& r) {  // outside the framebuffer: white
+        if (r.isEmpty()) return;
+        const uint32_t white = 0xFFFFFF;
+        xcb_change_gc(c, gc, XCB_GC_FOREGROUND, &white);
+        const xcb_rectangle_t rect{int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height())};
+        xcb_poly_fill_rectangle(c, win, gc, 1, &rect);
+    }
+    void flush() { xcb_flush(c); }
+
+private:
+    xcb_connection_t* c = nullptr;
+    xcb_window_t win = 0;
+    xcb_gcontext_t gc = 0;
+    size_t maxData = 0;
+    std::vector<uint32_t> rowsBuf;
+};
+#endif
+
 class Canvas : public QWidget {
 public:
     Canvas() {
@@ -126,8 +213,67 @@ public:
         setFocusPolicy(Qt::StrongFocus);
     }
 
+    // Once the canvas is in its window: on X it becomes a window of its own that puts the
+    // framebuffer's pixels itself, unless the X server's pixels differ from them.
+    void goDirect() {
+#ifdef KELVARAN_HAVE_XCB
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NativeWindow);
+        direct = DirectX11::make(this);
+        if (!direct) setAttribute(Qt::WA_PaintOnScreen, false);  // Qt paints, through its backing store
+#endif
+    }
+
+    // Shows the region of the framebuffer, with the holds over it, before returning.
+    void present(const QRegion& region) {
+#ifdef KELVARAN_HAVE_XCB
+        if (direct) {
+            putRegion(region);
+            return;
+        }
+#endif
+        repaint(region);  // not update: the pixels reach the screen before this returns
+    }
+
+    QPaintEngine* paintEngine() const override {
+#ifdef KELVARAN_HAVE_XCB
+        if (direct) return nullptr;  // the canvas puts its pixels itself
+#endif
+        return QWidget::paintEngine();
+    }
+
 protected:
+#ifdef KELVARAN_HAVE_XCB
+    void putRegion(const QRegion& region) {
+        Window* w = UserMainWindow();
+        if (!w || w->framebuffer.width == 0) {
+            for (const QRect& r : region) direct->fill(r);
+            direct->flush();
+            return;
+        }
+        const Surface& fb = w->framebuffer;
+        const QRect all(0, 0, fb.width, fb.height);
+        for (const QRect& r : region) {
+            direct->put(fb.px.data(), fb.width, r.intersected(all), 0, 0);
+            for (const QRect& out : QRegion(r).subtracted(QRegion(all))) direct->fill(out);
+        }
+        for (const Hold& h : w->holds) {
+            const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
+            for (const QRect& r : region.intersected(hr))
+                direct->put(h.px.data(), hr.width(), r.translated(-hr.topLeft()), hr.left(), hr.top());
+        }
+        direct->flush();
+    }
+#endif
+
     void paintEvent(QPaintEvent* e) override {
+#ifdef KELVARAN_HAVE_XCB
+        if (direct) {
+            putRegion(e->region());
+            return;
+        }
+#endif
         QPainter p(this);
         Window* w = UserMainWindow();
         if (!w || w->framebuffer.width == 0) {
@@ -167,6 +313,10 @@ protected:
             PlatformMouse(WM_LBUTTONUP, e->position().toPoint().x(), e->position().toPoint().y());
     }
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a key to type
+
+#ifdef KELVARAN_HAVE_XCB
+    std::unique_ptr<DirectX11> direct;
+#endif
 };
 
 // The help is one page: it loads nothing (no picture, no style sheet, no other page) and
@@ -351,6 +501,7 @@ void QtHost::createWindow(const char* title, int x, int y, int width, int height
     d->window = new MainWindow;
     d->canvas = new Canvas;
     d->window->setCentralWidget(d->canvas);
+    d->canvas->goDirect();
     d->window->setWindowTitle(QString::fromLatin1(title));
     QIcon icon;
     const QString base = QString::fromLatin1(iconName).toLower();
@@ -397,8 +548,7 @@ void QtHost::present(const Surface&, const RECT& rc) {
 void QtHost::presentDone() {
     const QRegion region = d->pending;
     d->pending = QRegion();
-    // repaint, not update: the pixels reach the screen before this returns.
-    if (d->canvas && d->window->isVisible() && !region.isEmpty()) d->canvas->repaint(region);
+    if (d->canvas && d->window->isVisible() && !region.isEmpty()) d->canvas->present(region);
 }
 
 void QtHost::pump(bool wait) {
