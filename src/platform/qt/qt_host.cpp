@@ -225,6 +225,14 @@ public:
 #endif
     }
 
+    bool isDirect() const {
+#ifdef KELVARAN_HAVE_XCB
+        return direct != nullptr;
+#else
+        return false;
+#endif
+    }
+
     // Shows the region of the framebuffer, with the holds over it, before returning.
     void present(const QRegion& region) {
 #ifdef KELVARAN_HAVE_XCB
@@ -501,7 +509,6 @@ void QtHost::createWindow(const char* title, int x, int y, int width, int height
     d->window = new MainWindow;
     d->canvas = new Canvas;
     d->window->setCentralWidget(d->canvas);
-    d->canvas->goDirect();
     d->window->setWindowTitle(QString::fromLatin1(title));
     QIcon icon;
     const QString base = QString::fromLatin1(iconName).toLower();
@@ -515,6 +522,13 @@ void QtHost::createWindow(const char* title, int x, int y, int width, int height
     d->wantH = height;
     d->window->move(x, y);
     d->window->resize(width, height);
+    d->canvas->goDirect();  // makes the windows: after their place is known
+    if (d->canvas->isDirect()) {
+        // Nothing of the main window shows under the canvas: Qt's backing store leaves that
+        // part of its image untouched (never paged in).
+        d->window->setAttribute(Qt::WA_OpaquePaintEvent);
+        d->window->setAttribute(Qt::WA_NoSystemBackground);
+    }
     *cw = width;
     *ch = std::max(0, height - d->window->menuBar()->sizeHint().height());
 }
