@@ -1,8 +1,9 @@
 // qt_host.cpp - see qt_host.h.
 //
-// The program runs its own loop: pump() is processEvents, never exec(). The canvas paints
-// straight from the layer's framebuffer, with the layer's holds over it; present() repaints
-// the changed rectangles at once. While the program waits (the splash, the game's pace) the
+// The program runs its own loop: pump() is processEvents, never exec(). The canvas shows
+// the layer's framebuffer, with the layer's holds over it; present() shows the changed
+// rectangles at once. On X the framebuffer goes to the canvas's own X window as it is; on
+// other platforms Qt paints it through its backing store. While the program waits (the splash, the game's pace) the
 // host goes on processing the window system's events, so the window is redrawn, can be
 // moved and answers the window manager's ping; input only joins the layer's queue.
 #include "platform/qt/qt_host.h"
@@ -118,10 +119,11 @@ int characterOf(const QKeyEvent* e) {
 }
 
 #ifdef KELVARAN_HAVE_XCB
-// On X the canvas is a window of its own, and the framebuffer is the only copy of its pixels:
+// On X the canvas is a window of its own and the framebuffer the only copy of its pixels:
 // changed rectangles go from it to the X server as they are, with the holds over them, and
-// Qt's backing store never holds the canvas. The X server has the pixels once the request is
-// written, so the framebuffer may change at once after it (no second buffer to keep apart).
+// Qt's backing store holds nothing of the canvas. Each request takes its pixels before it
+// returns, so the framebuffer may change at once after it: no second buffer to keep apart,
+// nothing shared with the server.
 class DirectX11 {
 public:
     // Null unless the window's visual takes the framebuffer's pixels as they are.
@@ -166,7 +168,8 @@ public:
         xcb_flush(c);
     }
 
-    // r of an image of width x height pixels (stride in pixels), placed at (x0, y0).
+    // r of an image whose rows are stride pixels apart, to (x0, y0) of the window. The
+    // request has taken the pixels when the call returns.
     void put(const uint32_t* px, int stride, const QRect& r, int x0, int y0) {
         const int w = r.width();
         if (w <= 0 || r.height() <= 0) return;
@@ -217,7 +220,8 @@ public:
     // framebuffer's pixels itself, unless the X server's pixels differ from them.
     void goDirect() {
 #ifdef KELVARAN_HAVE_XCB
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        // A scaled screen needs Qt's scaling of the pixels.
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || devicePixelRatioF() != 1.0) return;
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NativeWindow);
         direct = DirectX11::make(this);
