@@ -329,3 +329,57 @@ TEST_F(RealProgram, AKeyDuringTheSplashShowsTheMainScreenAtOnce) {
     ASSERT_TRUE(waitForMainScreen(main));
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 4s) << "the splash ran on";
 }
+
+// The window's pixels come back whole after another window has covered them and gone: the
+// screen is redrawn from what the program drew, with no help from a compositor or a window
+// manager. A lesson line on screen, so the keyboard, the text and the caret are all covered.
+TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    keys("Escape");
+    ASSERT_TRUE(waitForMainScreen(main));
+    keys("Escape alt+l h 1");  // no user chosen: a lesson of the home row
+    std::this_thread::sleep_for(1500ms);
+
+    auto* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, main), nullptr);
+    ASSERT_TRUE(g);
+    const uint16_t w = g->width, h = g->height;
+    free(g);
+    auto picture = [&] {
+        std::string px;
+        if (auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, main, 0, 0, w, h, ~0u),
+                                            nullptr)) {
+            px.assign(reinterpret_cast<const char*>(xcb_get_image_data(img)), size_t(xcb_get_image_data_length(img)));
+            free(img);
+        }
+        return px;
+    };
+    const std::string before = picture();
+    ASSERT_FALSE(before.empty());
+
+    // An override-redirect window, as a menu or a tooltip of another program is, painted black.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t cover = xcb_generate_id(x);
+    const uint32_t values[] = {screen->black_pixel, 1};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_map_window(x, cover);
+    xcb_flush(x);
+    std::this_thread::sleep_for(300ms);
+    xcb_destroy_window(x, cover);
+    xcb_flush(x);
+
+    std::string after;
+    for (int i = 0; i < 30 && after != before; ++i) {
+        std::this_thread::sleep_for(100ms);
+        after = picture();
+    }
+    size_t differ = 0;
+    for (size_t i = 0; i + 3 < std::min(before.size(), after.size()); i += 4)
+        differ += before.compare(i, 3, after, i, 3) != 0;
+    EXPECT_EQ(before.size(), after.size());
+    EXPECT_EQ(differ, 0u) << "pixels not redrawn after the cover went";
+}

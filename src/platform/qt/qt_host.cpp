@@ -3,9 +3,10 @@
 // The program runs its own loop: pump() is processEvents, never exec(). The canvas shows
 // the layer's framebuffer, with the layer's holds over it; present() shows the changed
 // rectangles at once. On X the framebuffer goes to the canvas's own X window as it is; on
-// other platforms Qt paints it through its backing store. While the program waits (the splash, the game's pace) the
-// host goes on processing the window system's events, so the window is redrawn, can be
-// moved and answers the window manager's ping; input only joins the layer's queue.
+// other platforms Qt paints it through its backing store. While the program waits (the
+// splash, the game's pace) the host goes on processing the window system's events, so the
+// window is redrawn, can be moved and answers the window manager's ping; input only joins
+// the layer's queue.
 #include "platform/qt/qt_host.h"
 
 #include "platform/qt/qt_private.h"
