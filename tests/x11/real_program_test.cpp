@@ -333,6 +333,7 @@ TEST_F(RealProgram, AKeyDuringTheSplashShowsTheMainScreenAtOnce) {
 // The window's pixels come back whole after another window has covered them and gone: the
 // screen is redrawn from what the program drew, with no help from a compositor or a window
 // manager. A lesson line on screen, so the keyboard, the text and the caret are all covered.
+// (With no user chosen the lesson asks for one first; Return takes the one there is.)
 TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
     if (!startServer()) GTEST_SKIP() << "no X server to be had";
     if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
@@ -341,7 +342,9 @@ TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
     ASSERT_NE(main, 0u);
     keys("Escape");
     ASSERT_TRUE(waitForMainScreen(main));
-    keys("Escape alt+l h 1");  // no user chosen: a lesson of the home row
+    keys("alt+l h 1");
+    std::this_thread::sleep_for(800ms);
+    keys("Return");
     std::this_thread::sleep_for(1500ms);
 
     auto* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, main), nullptr);
