@@ -232,7 +232,7 @@ private:
         }
         case DialogItemKind::Icon: {
             auto* label = new QLabel(this);
-            // Icons are drawn 32 pixels square whatever the control's size, as on the original.
+            // Icons are drawn 32 pixels square whatever the control's size.
             const QString path = QStringLiteral(":/images/") + textOf(c.text).toLower() + QStringLiteral(".png");
             if (QFile::exists(path)) label->setPixmap(QPixmap(path).scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
             label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
