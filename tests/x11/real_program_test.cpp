@@ -202,6 +202,22 @@ protected:
         ASSERT_EQ(std::system(cmd.c_str()), 0);
     }
 
+    // An override-redirect window, as a menu or a tooltip of another program is, painted
+    // black over (left, top, w, h) of the screen for a moment, then gone.
+    void coverForAMoment(int16_t left, int16_t top, uint16_t w, uint16_t h) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        const xcb_window_t cover = xcb_generate_id(x);
+        const uint32_t values[] = {screen->black_pixel, 1};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, screen->root, left, top, w, h, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT,
+                          values);
+        xcb_map_window(x, cover);
+        xcb_flush(x);
+        std::this_thread::sleep_for(300ms);
+        xcb_destroy_window(x, cover);
+        xcb_flush(x);
+    }
+
     bool savedOnce() {
         const std::string now = ReadFile(dir + "/KelvaUsr.lsn");
         return now.size() == 165 && now[12] == 0 && now.compare(0, 12, records, 0, 12) == 0;
@@ -363,17 +379,7 @@ TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
     const std::string before = picture();
     ASSERT_FALSE(before.empty());
 
-    // An override-redirect window, as a menu or a tooltip of another program is, painted black.
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const xcb_window_t cover = xcb_generate_id(x);
-    const uint32_t values[] = {screen->black_pixel, 1};
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, cover, screen->root, 0, 0, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-    xcb_map_window(x, cover);
-    xcb_flush(x);
-    std::this_thread::sleep_for(300ms);
-    xcb_destroy_window(x, cover);
-    xcb_flush(x);
+    coverForAMoment(0, 0, w, h);
 
     std::string after;
     for (int i = 0; i < 30 && after != before; ++i) {
@@ -385,4 +391,45 @@ TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
         differ += before.compare(i, 3, after, i, 3) != 0;
     EXPECT_EQ(before.size(), after.size());
     EXPECT_EQ(differ, 0u) << "pixels not redrawn after the cover went";
+}
+
+// Anonymous memory of the running program, in KiB.
+static long AnonKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("RssAnon:", 0) == 0) return std::atol(line.c_str() + 8);
+    return -1;
+}
+
+// A window made very large and then small again gives its memory back: nothing sized by the
+// largest window ever seen stays behind (its framebuffer, the buffers that take its pixels to
+// the X server).
+TEST_F(RealProgram, AWindowMadeLargeAndSmallAgainGivesItsMemoryBack) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps freed blocks resident on purpose";
+#endif
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    startProgram();
+    const xcb_window_t main = waitForWindow("Kelvaran");
+    ASSERT_NE(main, 0u);
+    keys("Escape");
+    ASSERT_TRUE(waitForMainScreen(main));
+    auto resize = [&](uint32_t w, uint32_t h) {
+        const uint32_t size[] = {w, h};
+        xcb_configure_window(x, main, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        xcb_flush(x);
+        std::this_thread::sleep_for(1500ms);
+    };
+    resize(900, 700);
+    const long before = AnonKiB(program);
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 2; ++i) {
+        resize(4000, 3000);
+        coverForAMoment(100, 50, 700, 700);  // a part of the window, not whole rows, redrawn
+        std::this_thread::sleep_for(500ms);
+        resize(900, 700);
+    }
+    const long after = AnonKiB(program);
+    EXPECT_LT(after - before, 1024) << "KiB more than before the window was made large";
 }

@@ -35,6 +35,7 @@
 #include <QWindow>
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -160,8 +161,10 @@ public:
         d->gc = xcb_generate_id(c);
         const uint32_t noExposures = 0;
         xcb_create_gc(c, d->gc, win, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-        // In bytes, less the request's own header.
-        d->maxData = size_t(xcb_get_maximum_request_length(c)) * 4 - 64;
+        // In bytes, less the request's own header. At most 256 KiB a request: the buffer that
+        // gathers a rectangle's rows stays that small whatever the window's size (at the
+        // server's limit it would keep up to 16 MiB for the rest of the run).
+        d->maxData = std::min<size_t>(size_t(xcb_get_maximum_request_length(c)) * 4 - 64, 256 * 1024);
         return d;
     }
     ~DirectX11() {
