@@ -136,14 +136,11 @@ public:
         const xcb_window_t win = xcb_window_t(canvas->winId());
         const xcb_setup_t* setup = xcb_get_setup(c);
         if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return nullptr;
+        // One round trip at start: the window's depth is its visual's, found in the setup.
         xcb_get_window_attributes_reply_t* a =
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr);
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr);
         const xcb_visualid_t visual = a ? a->visual : 0;
-        const uint8_t depth = g ? g->depth : 0;
         free(a);
-        free(g);
-        if (depth != 24) return nullptr;
         bool formatOk = false;
         for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
             if (f.data->depth == 24) formatOk = f.data->bits_per_pixel == 32;
@@ -152,8 +149,9 @@ public:
             for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
                 for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
                     if (v.data->visual_id == visual)
-                        visualOk = v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR && v.data->red_mask == 0xFF0000 &&
-                                   v.data->green_mask == 0xFF00 && v.data->blue_mask == 0xFF;
+                        visualOk = d.data->depth == 24 && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                                   v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
+                                   v.data->blue_mask == 0xFF;
         if (!formatOk || !visualOk) return nullptr;
         auto d = std::unique_ptr<DirectX11>(new DirectX11);
         d->c = c;
