@@ -218,6 +218,16 @@ protected:
         xcb_flush(x);
     }
 
+    // Starts the program and ends its splash with a key: the main window once the main
+    // screen shows, or 0.
+    xcb_window_t startAtMainScreen() {
+        startProgram();
+        const xcb_window_t main = waitForWindow("Kelvaran");
+        if (!main) return 0;
+        keys("Escape");
+        return waitForMainScreen(main) ? main : 0;
+    }
+
     bool savedOnce() {
         const std::string now = ReadFile(dir + "/KelvaUsr.lsn");
         return now.size() == 165 && now[12] == 0 && now.compare(0, 12, records, 0, 12) == 0;
@@ -246,11 +256,8 @@ TEST_F(RealProgram, ASignalAfterStartSavesTheRecordsAndEndsByThatSignal) {
 TEST_F(RealProgram, AWindowCloseWhileADialogIsOpenIsKeptUntilTheDialogEnds) {
     if (!startServer()) GTEST_SKIP() << "no X server to be had";
     if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
-    startProgram();
-    const xcb_window_t main = waitForWindow("Kelvaran");
+    const xcb_window_t main = startAtMainScreen();
     ASSERT_NE(main, 0u);
-    keys("Escape");  // past the splash
-    ASSERT_TRUE(waitForMainScreen(main));
     keys("alt+p n");  // Perform > New User
     ASSERT_NE(waitForWindow("User Identification"), 0u);
     askToClose(main);
@@ -353,11 +360,8 @@ TEST_F(RealProgram, AKeyDuringTheSplashShowsTheMainScreenAtOnce) {
 TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
     if (!startServer()) GTEST_SKIP() << "no X server to be had";
     if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
-    startProgram();
-    const xcb_window_t main = waitForWindow("Kelvaran");
+    const xcb_window_t main = startAtMainScreen();
     ASSERT_NE(main, 0u);
-    keys("Escape");
-    ASSERT_TRUE(waitForMainScreen(main));
     keys("alt+l h 1");
     std::this_thread::sleep_for(800ms);
     keys("Return");
@@ -410,11 +414,8 @@ TEST_F(RealProgram, AWindowMadeLargeAndSmallAgainGivesItsMemoryBack) {
 #endif
     if (!startServer()) GTEST_SKIP() << "no X server to be had";
     if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
-    startProgram();
-    const xcb_window_t main = waitForWindow("Kelvaran");
+    const xcb_window_t main = startAtMainScreen();
     ASSERT_NE(main, 0u);
-    keys("Escape");
-    ASSERT_TRUE(waitForMainScreen(main));
     auto resize = [&](uint32_t w, uint32_t h) {
         const uint32_t size[] = {w, h};
         xcb_configure_window(x, main, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
