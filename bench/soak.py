@@ -11,6 +11,8 @@ build every report lands in the output folder.
     python3 bench/soak.py build/kelvaran --seconds 1800 --seed 7 --out /tmp/soak
 """
 import argparse
+import ctypes
+import ctypes.util
 import json
 import os
 import random
@@ -67,10 +69,41 @@ def rss_by_mapping(pid):
     return sizes
 
 
+def ask_to_close(display, name):
+    """Sends every window called name the close request a window manager sends
+    (WM_DELETE_WINDOW), so the program closes it as its close button would."""
+    found = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], env=dict(os.environ, DISPLAY=display),
+                           capture_output=True, text=True, timeout=20).stdout.split()
+    lib = ctypes.util.find_library("X11")
+    if not found or not lib:
+        return
+    x = ctypes.CDLL(lib)
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XInternAtom.restype = ctypes.c_ulong
+    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(display.encode())
+    if not d:
+        return
+    for w in found:
+        # An XClientMessageEvent laid over the XEvent union's 24 longs: type, serial, send_event,
+        # display, window, message_type, format, then the data.
+        ev = (ctypes.c_long * 24)()
+        ev[0], ev[4], ev[6] = 33, int(w), 32  # ClientMessage, the window, 32-bit data
+        ev[5] = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
+        ev[7] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+        x.XSendEvent(d, int(w), 0, 0, ev)
+    x.XCloseDisplay(d)  # flushes
+
+
 def put_back(display, window):
-    """Out of any menu or dialog, the window at its first size, settled."""
+    """Out of any menu or dialog, the help closed, the window at its first size, settled:
+    what is still held then was not given back, rather than shown on screen."""
     sh(display, "key", "Escape")
     sh(display, "key", "Escape")
+    ask_to_close(display, "Kelvaran Help")
     sh(display, "windowsize", window, "1280", "800")
     time.sleep(3)
 
