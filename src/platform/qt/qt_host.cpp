@@ -209,6 +209,29 @@ private:
 };
 #endif
 
+// What the canvas shows of region, piece by piece, whichever way it reaches the screen: the
+// framebuffer where it reaches, white beyond it, the holds (a key's pressed look) over both.
+// image(source, the part of it, where that part goes) and white(rect).
+template <class Image, class White>
+void composeCanvas(const QRegion& region, Image&& image, White&& white) {
+    Window* w = UserMainWindow();
+    if (!w || w->framebuffer.width == 0) {
+        for (const QRect& r : region) white(r);
+        return;
+    }
+    const QImage fb = w->framebuffer.image();
+    for (const QRect& r : region) {
+        const QRect inside = r.intersected(fb.rect());
+        if (!inside.isEmpty()) image(fb, inside, inside.topLeft());
+        for (const QRect& out : QRegion(r).subtracted(QRegion(fb.rect()))) white(out);
+    }
+    for (const Hold& h : w->holds) {
+        const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
+        const QImage held = h.image();
+        for (const QRect& r : region.intersected(hr)) image(held, r.translated(-hr.topLeft()), r.topLeft());
+    }
+}
+
 class Canvas : public QWidget {
 public:
     Canvas() {
@@ -260,23 +283,13 @@ public:
 protected:
 #ifdef KELVARAN_HAVE_XCB
     void putRegion(const QRegion& region) {
-        Window* w = UserMainWindow();
-        if (!w || w->framebuffer.width == 0) {
-            for (const QRect& r : region) direct->fill(r);
-            direct->flush();
-            return;
-        }
-        const Surface& fb = w->framebuffer;
-        const QRect all(0, 0, fb.width, fb.height);
-        for (const QRect& r : region) {
-            direct->put(fb.px.data(), fb.width, r.intersected(all), 0, 0);
-            for (const QRect& out : QRegion(r).subtracted(QRegion(all))) direct->fill(out);
-        }
-        for (const Hold& h : w->holds) {
-            const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
-            for (const QRect& r : region.intersected(hr))
-                direct->put(h.px.data(), hr.width(), r.translated(-hr.topLeft()), hr.left(), hr.top());
-        }
+        composeCanvas(
+            region,
+            [this](const QImage& source, const QRect& part, const QPoint& at) {
+                direct->put(reinterpret_cast<const uint32_t*>(source.constBits()), int(source.bytesPerLine() / 4),
+                            part, at.x() - part.x(), at.y() - part.y());
+            },
+            [this](const QRect& r) { direct->fill(r); });
         direct->flush();
     }
 #endif
@@ -289,23 +302,10 @@ protected:
         }
 #endif
         QPainter p(this);
-        Window* w = UserMainWindow();
-        if (!w || w->framebuffer.width == 0) {
-            p.fillRect(e->rect(), Qt::white);
-            return;
-        }
-        const QImage img = w->framebuffer.image();
-        for (const QRect& r : e->region()) {  // only what changed, not the box around it
-            p.drawImage(r.topLeft(), img, r);
-            const QRect outside = QRegion(r).subtracted(QRegion(img.rect())).boundingRect();
-            if (!outside.isEmpty()) p.fillRect(outside, Qt::white);
-        }
-        for (const Hold& h : w->holds) {  // a held look, over what is drawn beneath it
-            const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
-            const QImage held = h.image();
-            for (const QRect& r : e->region().intersected(hr))
-                p.drawImage(r.topLeft(), held, r.translated(-hr.topLeft()));
-        }
+        composeCanvas(
+            e->region(),  // only what changed, not the box around it
+            [&p](const QImage& source, const QRect& part, const QPoint& at) { p.drawImage(at, source, part); },
+            [&p](const QRect& r) { p.fillRect(r, Qt::white); });
     }
     void resizeEvent(QResizeEvent*) override { PlatformResize(width(), height()); }
     void keyPressEvent(QKeyEvent* e) override {
