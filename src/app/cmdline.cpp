@@ -32,7 +32,10 @@ int ReadCommandLine(int argc, char** argv, std::string* dataDir, std::string* ou
             return 0;
         }
         if (std::strcmp(a, "--version") == 0) {
-            *out = "kelvaran " KELVARAN_VERSION "\n";
+            *out = "kelvaran " KELVARAN_VERSION "\n"
+                   "Licence: GPL-3.0-or-later <https://www.gnu.org/licenses/gpl-3.0.html>\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n";
             return 0;
         }
         if (std::strncmp(a, "--data-dir=", 11) == 0) {

@@ -42,6 +42,8 @@ const DialogItemTemplate infoItems[] = {
     {K::Text, -5, "Developed by:\nthe Kelvaran\nauthors", 97, 16, 67, 41, 0},
     // The version, in the empty space under "Typing Tutor".
     {K::Text, -6, "Version " KELVARAN_VERSION, 30, 36, 60, 9, 0},
+    // The licence, in the space left between the version and the credits.
+    {K::Text, -7, "GPL-3.0-or-later", 30, 46, 66, 9, 0},
 };
 
 // The Progress window: the view is drawn by the program into the picture; the key list

@@ -13,9 +13,10 @@ namespace {
 BOOL INFODIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
     switch (wMessage) {
     case WM_INITDIALOG: {
-        // The product name (-1) keeps the dialog's font; the version (-6) takes the credits'.
+        // The product name (-1) keeps the dialog's font; the version (-6) and the licence (-7)
+        // take the credits'.
         const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
-        for (int id : {-5, -2, 1, -3, -6}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        for (int id : {-5, -2, 1, -3, -6, -7}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
         return FALSE;
     }
     case WM_COMMAND:

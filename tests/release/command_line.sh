@@ -8,7 +8,8 @@ check() { if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: got [$2] 
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prog" "$@" >out.txt 2>err.txt; echo $?; }
 
 check "--version exits 0" "$(run --version)" 0
-check "--version text" "$(cat out.txt)" "kelvaran $version"
+check "--version text" "$(head -n 1 out.txt)" "kelvaran $version"
+check "--version names the licence" "$(grep -c '^Licence: GPL-3.0-or-later ' out.txt)" 1
 check "--help exits 0" "$(run --help)" 0
 check "--help names --data-dir" "$(grep -c -- '--data-dir DIR' out.txt)" 2
 check "unknown option exits 2" "$(run --frobnicate)" 2

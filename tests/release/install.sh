@@ -23,6 +23,14 @@ desktop=$share/applications/org.kelvaran.Kelvaran.desktop
 check "desktop-file-validate" "desktop-file-validate '$desktop'"
 check "Education, with keywords" "grep -q '^Categories=Education;' '$desktop' && grep -q '^Keywords=.*typing' '$desktop'"
 check "appstreamcli validate --no-net" "appstreamcli validate --no-net '$share/metainfo/org.kelvaran.Kelvaran.metainfo.xml' >/dev/null"
+meta=$share/metainfo/org.kelvaran.Kelvaran.metainfo.xml
+check "the licence is GPL-3.0-or-later everywhere" \
+    "grep -q '<project_license>GPL-3.0-or-later</project_license>' '$meta' &&
+     grep -q '^License: GPL-3.0+\$' '$share/doc/kelvaran/copyright' &&
+     '$prefix/bin/kelvaran' --version | grep -q '^Licence: GPL-3.0-or-later '"
+# A licence of no one's making, or an address nobody answers, must not come back.
+check "no LicenseRef and no invented URL" \
+    "! grep -q -i -E 'LicenseRef|https?://([a-z0-9-]+[.])*kelvaran[.]' '$meta' '$share/doc/kelvaran/copyright' '$desktop'"
 check "the installed program runs from another folder" \
     "(cd / && '$prefix/bin/kelvaran' --version | grep -qx 'kelvaran [0-9.]*')"
 exit $((fails > 0))

@@ -42,7 +42,7 @@ TEST_F(AboutBox, TheProductNameKeepsTheDialogFontAndTheCreditsNameTheAuthorsOnly
     DialogRun r;
     host->dialogScript = {DialogStep::see([&](DialogRun& run) { r = run; }), DialogStep::click(1)};
     OpenAbout();
-    ASSERT_EQ(r.controls.size(), 7u);
+    ASSERT_EQ(r.controls.size(), 8u);
     const HFONT var = GetStockObject(ANSI_VAR_FONT);
     for (const DialogControl& c : r.controls) {
         SCOPED_TRACE(c.text);
@@ -53,6 +53,7 @@ TEST_F(AboutBox, TheProductNameKeepsTheDialogFontAndTheCreditsNameTheAuthorsOnly
     EXPECT_EQ(r.controls[0].text, "buico");
     EXPECT_EQ(DialogItem(r, -3)->text, "Typing Tutor");
     EXPECT_EQ(DialogItem(r, -6)->text, "Version " KELVARAN_VERSION);
+    EXPECT_EQ(DialogItem(r, -7)->text, "GPL-3.0-or-later");
     EXPECT_EQ(r.controls[1].item->kind, DialogItemKind::DefPushButton);
     for (int id : {-2, -5}) {
         SCOPED_TRACE(id);
