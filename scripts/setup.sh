@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs (Debian 12 packages), then configures and builds into $1
-# (default build/) with the CMake options that follow.
+# (default build/) with the CMake options that follow. KELVARAN_TARGET set to a target
+# builds only that one (and what it needs), e.g. the program without the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +31,4 @@ fi
 dir=${1:-build}
 shift || true
 cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-cmake --build "$dir"
+cmake --build "$dir" ${KELVARAN_TARGET:+--target "$KELVARAN_TARGET"}

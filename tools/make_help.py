@@ -92,11 +92,12 @@ lessons.</p>
 <h2>The game</h2>
 <p>Click <b>Game</b> (or <b>Options &rarr; Game Time</b>) for the archers' duel, then
 <b>New</b>. The opponent shoots volleys of letters: type the letters of each volley to shoot
-it down and score. <b>Close</b> returns to the lessons.</p>
+it down and score. <b>Close</b> returns to the lessons, and so does
+<b>Options &rarr; Lessons Mode</b> (or <b>Game Time</b> chosen again).</p>
 
 <h2>Users and speeds</h2>
 <p>Kelvaran keeps up to five users, each with an average speed in each script.
-<b>Perform &rarr; New User</b> opens the list: pick a name and press <b>OK</b>; <b>Rename</b>
+<b>Perform &rarr; New User</b> opens the list: pick a name and press <b>OK</b> (a row with no name asks for one first); <b>Rename</b>
 gives the selected user a new name (up to 9 characters), <b>Reset</b> gives it back its
 numbered name and clears its speeds; <b>Cancel</b> undoes a rename or reset.</p>
 <p>Each finished line shows its speed, in words per minute (a word is 8 characters), in the

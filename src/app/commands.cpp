@@ -104,11 +104,12 @@ void lessonCommand(HWND hWnd, UINT command) {
     const HDC hDC = GetDC(hWnd);
     pushRow(hWnd, hDC, b);
     pushLevel(hWnd, hDC, s);
-    Selector(b, s, hWnd, hDC, 0, kchar);
+    // Chosen before the start: a missing file puts back the lesson that runs.
     bigret = int16_t(b);
     bigbutt = 1;
     smallret = int16_t(s);
     smallbutt = 1;
+    Selector(b, s, hWnd, hDC, 0, kchar);
     ReleaseDC(hWnd, hDC);
 }
 
@@ -186,7 +187,8 @@ void EnterGameMode(HWND hWnd) {
     lenti = -1;
     CheckMenuItem(GetMenu(hWnd), 119, MF_CHECKED);
     for (UINT id = 103; id <= 124; ++id)
-        if (id != 117 && id != 119) gray(hWnd, id);
+        if (id != 117 && id != 118 && id != 119) gray(hWnd, id);
+    enable(hWnd, 118);  // the way back to the lessons, besides Game Time again
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -197,6 +199,7 @@ void LeaveGameMode(HWND hWnd) {
     CheckMenuItem(GetMenu(hWnd), 119, MF_UNCHECKED);
     for (UINT id = 103; id <= 124; ++id)
         if (id != 118 && id != 123 && id != 104 && id != 120) enable(hWnd, id);
+    gray(hWnd, 118);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -256,7 +259,10 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
         InvalidateRect(hWnd, nullptr, TRUE);
         break;
     case 117: WinHelp(hWnd, "kelvaran.hlp", HELP_INDEX, 0); break;
-    case 118: LeaveFreeMode(hWnd); break;
+    case 118:
+        if (gameon == 1) LeaveGameMode(hWnd);
+        else LeaveFreeMode(hWnd);
+        break;
     case 119:
         if (gameon == 1) LeaveGameMode(hWnd);
         else EnterGameMode(hWnd);

@@ -46,7 +46,8 @@ const char* HelpText(int key) {
     case 2: return "Practice Top Rows - qwer... and ~!@#$...";
     case 3: return "Practice Bottom Row -  zxcv...";
     case 4: return "Practice All Rows";
-    case 5: case 119: return "Game Time Folks";
+    case 5: return "Game Time Folks";
+    case 119: return "Game Time Folks: start or stop the duel";
     case 6: case 121: return "Type your text freely & drill it";
     case 7: case 105: case 108: case 111: case 114: return "Beginners Level Lessons";
     case 8: case 106: case 109: case 112: case 115: return "Intermediate Level Lessons";

@@ -5,8 +5,10 @@
 // Names are matched without regard to letter case by the file layer, so the drill file
 // written as "Kelv1e51.lsn" is found as kelv1e51.lsn.
 #include <cstdio>
+#include <cstring>
 
 #include "core/globals.h"
+#include "draw/button.h"
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
@@ -63,6 +65,24 @@ void startLesson(HWND hWnd, char kchar) {
     ReleaseDC(hWnd, hDC);
 }
 
+// The lesson asked for is missing while another runs: the one that runs goes on with its own
+// file (its next lines, not its current line for ever), and the toolbar and the chosen row
+// and level name it again, so that a script switch restarts it and not the missing one.
+void keepTheRunningLesson(HWND hWnd, const char (&running)[sizeof LessonFile]) {
+    std::memcpy(LessonFile, running, sizeof LessonFile);
+    if (freetype == 1) return;  // the drill: the tools show it already
+    // "kelv" + variant + script + row group + level + ".lsn"
+    const int b = LessonFile[6] - '0', s = LessonFile[7] - '0';
+    if (b < 1 || b > 4 || s < 1 || s > 3) return;
+    bigret = int16_t(b);
+    smallret = int16_t(s);
+    bigbutt = smallbutt = 1;
+    const HDC hDC = GetDC(hWnd);
+    MouseButtonManager(hWnd, hDC, MTOOLX1, MTOOLY1, 64, 64, 1, 2, 7, 8, 0, 0, 0, b, 1, 6, 1);
+    MouseButtonManager(hWnd, hDC, MTOOLX2, MTOOLY2, 80, 18, 0, 2, 7, 8, 0, 0, 0, s + 6, 7, 9, 2);
+    ReleaseDC(hWnd, hDC);
+}
+
 // No user was ever chosen and the dialog was cancelled: every button but the script flags
 // comes up again.
 void resetToolbar(HWND hWnd) {
@@ -84,15 +104,18 @@ void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar) {
         return;
     }
 
+    char running[sizeof LessonFile];
+    std::memcpy(running, LessonFile, sizeof running);
     // The drill has one text only; every lesson has two, drawn afresh at each start.
     const int variant = freetype == 1 ? 1 : random(2) + 1;
     std::snprintf(LessonFile, sizeof LessonFile, "kelv%d%s%d%d.lsn", variant,
                   lanmode == 'n' ? "n" : "e", bret, rret);
 
     if (!lessonFileExists()) {
-        // A running exercise stays on screen; its next line finds no file and is kept.
+        // A running exercise stays on screen and goes on as it was.
         MessageBeep(0);
         MessageBox(hWnd, "Missing Data File", "Message", MB_ICONEXCLAMATION | MB_OK);
+        if (justdoit == 1) keepTheRunningLesson(hWnd, running);
         return;
     }
 

@@ -1,5 +1,5 @@
-// about.cpp - the About box. It closes on OK (the button or Enter) and on the system
-// menu's Close, not on Escape.
+// about.cpp - the About box. It closes on OK (the button or Enter), on Escape and on the
+// system menu's Close.
 #include <initializer_list>
 
 #include "resources/dialogs.h"
@@ -20,7 +20,7 @@ BOOL INFODIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         return FALSE;
     }
     case WM_COMMAND:
-        if (wParam == 1) EndDialog(hDlg, 0);
+        if (wParam == 1 || wParam == 2) EndDialog(hDlg, 0);  // 2: Escape
         return TRUE;
     case WM_CLOSE:
         EndDialog(hDlg, 0);

@@ -85,6 +85,37 @@ int16_t SelectedUser(HWND hDlg) {
     return r >= 0 && r < 5 ? int16_t(r) : iSele;
 }
 
+// A name of blanks only is no name.
+bool Blank(const char* name) {
+    for (; *name; ++name)
+        if (*name != ' ') return false;
+    return true;
+}
+
+// The dialog opens on the user who types, or before any is chosen on the first with a name.
+void OpenOnTheUser() {
+    if (IsUser(iSele1)) {
+        iSele = iSele1;
+        return;
+    }
+    for (int16_t i = 0; i < 5; ++i)
+        if (!Blank(UserList[i])) {
+            iSele = i;
+            return;
+        }
+}
+
+// Rename in the name dialog; the list shows the result, and Enter then means OK.
+void AskForTheName(HWND hDlg) {
+    resetkita = 1;
+    const HINSTANCE hInst = GetWindowWord(hDlg, GWW_HINSTANCE);
+    const FARPROC proc = MakeProcInstance(USERDIALOGPROC, hInst);
+    DialogBox(hInst, "namedialog", hDlg, proc);
+    FreeProcInstance(proc);
+    FillList(hDlg, true);
+    SetFocus(GetDlgItem(hDlg, 1));
+}
+
 }  // namespace
 
 void UsersForgetDialogMemory() { resetkita = 0; }
@@ -94,6 +125,7 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
     case WM_INITDIALOG: {
         const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
         for (int id : {1003, 1001, 1004, 1, 2, -1}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        OpenOnTheUser();
         FillList(hDlg, false);
         found = CurrentSpeeds();
         return TRUE;  // the dialog manager places the focus
@@ -105,6 +137,9 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
             return TRUE;
         case 1:  // OK: the selected user is now the one typing
             iSele = SelectedUser(hDlg);
+            // A row with no name asks for one; without it the dialog stays open.
+            if (Blank(UserList[iSele])) AskForTheName(hDlg);
+            if (Blank(UserList[iSele])) return TRUE;
             iSele1 = iSele;
             tanspeed = float(std::atof(Usernspeed[iSele1]));
             taespeed = float(std::atof(Userespeed[iSele1]));
@@ -148,16 +183,10 @@ BOOL LISTDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
             FillList(hDlg, true);
             return TRUE;
         }
-        case 1004: {  // Rename, in the name dialog
-            resetkita = 1;
+        case 1004:  // Rename, in the name dialog
             iSele = SelectedUser(hDlg);
-            const HINSTANCE hInst = GetWindowWord(hDlg, GWW_HINSTANCE);
-            const FARPROC proc = MakeProcInstance(USERDIALOGPROC, hInst);
-            DialogBox(hInst, "namedialog", hDlg, proc);
-            FreeProcInstance(proc);
-            FillList(hDlg, true);
+            AskForTheName(hDlg);
             return TRUE;
-        }
         default: return TRUE;
         }
     default: return FALSE;

@@ -51,6 +51,11 @@ std::set<UINT> TutorTest::grayedItems() {
 void TutorTest::answerUserDialogWithOk(int row) {
     host->dialogScript.push_back(DialogStep::pick(1001, row));
     host->dialogScript.push_back(DialogStep::click(1));
+    // A row with no name asks for one before OK takes it.
+    if (UserList[row][0] == 0) {
+        host->dialogScript.push_back(DialogStep::type(1002, "Learner"));
+        host->dialogScript.push_back(DialogStep::click(1));
+    }
 }
 
 void TutorTest::answerUserDialogWithCancel() { host->dialogScript.push_back(DialogStep::click(2)); }

@@ -22,7 +22,8 @@ protected:
     bool checked(UINT id);
     // Ids 101..125 that are grayed now.
     std::set<UINT> grayedItems();
-    // The user dialog answers: OK on row 0 (a user is chosen), or Cancel.
+    // The user dialog answers: OK on row 0 (a user is chosen; a row with no name is named
+    // "Learner" first), or Cancel.
     void answerUserDialogWithOk(int row = 0);
     void answerUserDialogWithCancel();
     // Starts a lesson from the menu with user 0 chosen; returns once it runs.

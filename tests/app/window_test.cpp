@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "core/globals.h"
+#include "platform/host.h"
 #include "app/tutor_fixture.h"
 
 namespace {
@@ -120,6 +121,8 @@ TEST_F(Window, CharactersGoToTheConsumerOfTheMode) {
 
 TEST_F(Window, ModeChangesSetTheFlagsAndTheMenu) {
     const std::set<UINT> lessonGrayed = {104, 118, 120, 123};
+    // Lessons Mode stays enabled in the game: a way back that the menu names.
+    const std::set<UINT> inGame = {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 120, 121, 122, 123, 124};
     EXPECT_EQ(grayedItems(), lessonGrayed);
     EXPECT_FALSE(checked(119));
     struct Step {
@@ -134,13 +137,17 @@ TEST_F(Window, ModeChangesSetTheFlagsAndTheMenu) {
         {"start refresh ends editing", 101, 0, 0, 1, 0, 0, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 121, 123, 124}, false},
         {"lessons mode", 118, 0, 0, 0, 0, 0, lessonGrayed, false},
         {"English script", 122, 0, 0, 0, 0, 0, {104, 118, 120, 122}, false},
-        {"game time", 119, 1, 0, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
-        {"new game", 101, 1, 1, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
-        {"stop game", 101, 1, 0, 0, 0, 0, {103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 118, 120, 121, 122, 123, 124}, true},
+        {"game time", 119, 1, 0, 0, 0, 0, inGame, true},
+        {"new game", 101, 1, 1, 0, 0, 0, inGame, true},
+        {"stop game", 101, 1, 0, 0, 0, 0, inGame, true},
         // Leaving the game enables English and grays Devanagari whatever the script.
         {"leave the game", 119, 0, 0, 0, 0, 0, lessonGrayed, false},
         {"English again", 122, 0, 0, 0, 0, 0, {104, 118, 120, 122}, false},
         {"Devanagari", 123, 0, 0, 0, 0, 0, lessonGrayed, false},
+        {"game time from free-hand mode", 121, 0, 0, 1, 0, 0, {105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 121, 123, 124}, false},
+        {"", 119, 1, 0, 0, 0, 0, inGame, true},
+        {"a game running", 101, 1, 1, 0, 0, 0, inGame, true},
+        {"lessons mode leaves the game", 118, 0, 0, 0, 0, 0, lessonGrayed, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -236,6 +243,60 @@ TEST_F(Window, RowAndLevelStartTheLessonOnTheSecondClickInEitherOrder) {
         EXPECT_EQ(ink, 0) << "the lesson lines are gone";
         click(level2X, level2Y);  // the level comes up too: the next order starts afresh
         EXPECT_EQ(smallbutt, 0);
+    }
+}
+
+// The whole command-to-lesson table: each Level item of each row group opens its own lesson
+// and presses its own row and level, and only those.
+TEST_F(Window, EveryLevelItemOfEveryRowOpensItsOwnLesson) {
+    for (UINT id = 105; id <= 116; ++id) {
+        const int b = int(id - 105) / 3 + 1, s = int(id - 105) % 3 + 1;
+        SCOPED_TRACE(testing::Message() << "command " << id << ": row group " << b << ", level " << s);
+        startLesson(id);
+        EXPECT_TRUE(host->boxes.empty());
+        EXPECT_EQ(justdoit, 1);
+        EXPECT_EQ(LessonFile[6] - '0', b) << LessonFile;
+        EXPECT_EQ(LessonFile[7] - '0', s) << LessonFile;
+        EXPECT_EQ(bigret, b);
+        EXPECT_EQ(smallret, s);
+        for (int k = 1; k <= 9; ++k) EXPECT_EQ(mstat[k], k == b || k == s + 6) << "button " << k;
+    }
+}
+
+// A lesson whose file is missing, asked for while another runs: the one that runs goes on
+// with its own lines, its buttons pressed again, and a script switch restarts it.
+TEST_F(Window, AMissingLessonLeavesTheRunningOneGoingAndPressed) {
+    KernelSetDataFolder(workDir + "/nothing-installed");
+    for (const char* f : {"kelv1n11.lsn", "kelv2n11.lsn", "kelv1e11.lsn", "kelv2e11.lsn"}) {
+        std::FILE* out = std::fopen(f, "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("aaaa aaaa aaaa aaaa aaaa ssss ssss ssss ssss ssss ", out);
+        std::fclose(out);
+    }
+    for (const bool byMenu : {true, false}) {  // asks for bottom row, level 1 (missing)
+        SCOPED_TRACE(byMenu ? "from the menu" : "from the toolbar");
+        startLesson(105);
+        ASSERT_EQ(justdoit, 1);
+        const std::string running = LessonFile, line = questext;
+        host->boxes.clear();
+        if (byMenu) command(111);
+        else click(141 + 20, MTOOLY1 + 20);
+        drain();
+        ASSERT_EQ(host->boxes.size(), 1u);
+        EXPECT_EQ(host->boxes[0].text, "Missing Data File");
+        EXPECT_EQ(LessonFile, running);
+        EXPECT_EQ(justdoit, 1);
+        EXPECT_EQ(mstat[1], 1) << "the running lesson's row is pressed";
+        EXPECT_EQ(mstat[3], 0) << "not the missing lesson's";
+        EXPECT_EQ(mstat[7], 1);
+        EXPECT_EQ(bigret, 1);
+        EXPECT_EQ(smallret, 1);
+        type(line);
+        EXPECT_NE(questext, line) << "the lesson's next line, not the same one again";
+        command(122);  // the script switch restarts the lesson that runs, in English
+        EXPECT_EQ(std::string(LessonFile).substr(5), "e11.lsn");
+        command(123);
+        drain();
     }
 }
 

@@ -1,5 +1,6 @@
 // selector_test.cpp - Selector: lesson file names, the missing-file report, the one question
 // for the user, starting and stopping an exercise.
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -100,11 +101,15 @@ TEST_F(SelectorTest, StopsWhenTheGroupOrTheLevelIsZero) {
     }
 }
 
-TEST_F(SelectorTest, AMissingFileIsReportedAndChangesOnlyTheName) {
+// A missing lesson is told; the exercise that runs goes on with its own lesson file, so its
+// next line comes, not the same line for ever.
+TEST_F(SelectorTest, AMissingFileIsReportedAndTheRunningLessonGoesOn) {
+    for (const char* f : {"kelv1e11.lsn", "kelv2e11.lsn"})
+        writeFile(f, "aaaa aaaa aaaa aaaa aaaa ssss ssss ssss ssss ssss ");
     select(1, 1);
     type(questext[0]);
     ASSERT_EQ(di, 0);
-    const std::string line = questext;
+    const std::string line = questext, running = LessonFile;
     const std::vector<uint32_t> before(UserWindow(window)->framebuffer.px.begin(),
                                        UserWindow(window)->framebuffer.px.end());
     const int16_t oldTem = tem, oldQdisp = qdisp, oldDi = di, oldNtime = ntime;
@@ -117,8 +122,7 @@ TEST_F(SelectorTest, AMissingFileIsReportedAndChangesOnlyTheName) {
     EXPECT_EQ(host->boxes[0].text, "Missing Data File");
     EXPECT_EQ(host->boxes[0].caption, "Message");
     EXPECT_EQ(host->boxes[0].type, unsigned(MB_ICONEXCLAMATION | MB_OK));
-    EXPECT_TRUE(std::strcmp(LessonFile, "kelv1e51.lsn") == 0 || std::strcmp(LessonFile, "kelv2e51.lsn") == 0)
-        << LessonFile;
+    EXPECT_EQ(LessonFile, running) << "the lesson that runs keeps its file";
     EXPECT_EQ(justdoit, 1);
     EXPECT_EQ(tem, oldTem);
     EXPECT_EQ(qdisp, oldQdisp);
@@ -127,16 +131,22 @@ TEST_F(SelectorTest, AMissingFileIsReportedAndChangesOnlyTheName) {
     EXPECT_EQ(rechar, oldRechar);
     EXPECT_EQ(questext, line);
     EXPECT_TRUE(host->dialogsShown.empty());
-    EXPECT_TRUE(std::vector<uint32_t>(UserWindow(window)->framebuffer.px.begin(),
-                                      UserWindow(window)->framebuffer.px.end()) == before)
+    // Below the toolbar, which shows the running lesson's buttons pressed again.
+    const auto& px = UserWindow(window)->framebuffer.px;
+    const size_t fromText = size_t(TROW - 8) * size_t(UserWindow(window)->framebuffer.width);
+    EXPECT_TRUE(std::equal(px.begin() + long(fromText), px.end(), before.begin() + long(fromText)))
         << "the running exercise stays on screen as it was";
 
-    // The exercise goes on; at the end of the line the next one finds no file and the line
-    // is typed again.
+    // The exercise goes on, and the end of the line brings the lesson's next line.
     for (size_t i = 1; i < line.size(); ++i) type(line[size_t(i)]);
-    EXPECT_EQ(questext, line);
     EXPECT_EQ(di, -1);
+    EXPECT_EQ(std::string(questext).substr(0, 4), "ssss") << "not " << line << " again";
     EXPECT_EQ(host->beeps.size(), 1u);
+
+    // With no exercise running, the name is the one asked for, as before.
+    select(0, 0);
+    select(5, 1);
+    EXPECT_STREQ(LessonFile + 5, "e51.lsn");
 }
 
 TEST_F(SelectorTest, TheFirstStartAsksForTheUserOnce) {

@@ -94,8 +94,8 @@ TEST_F(Progress, ScriptedLessonsAreCountedAndRecordedPerUserAndScript) {
     const std::vector<std::string> lines =
         rows("SELECT slot, name, script, row_group, level, chars, wrong, speed IS NOT NULL, ticks > 0 FROM lines ORDER BY id");
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "0||e|1|1|" + std::to_string(first.size()) + "|2|1|1");
-    EXPECT_EQ(lines[1], "0||e|1|1|" + std::to_string(second.size()) + "|1|1|1");
+    EXPECT_EQ(lines[0], "0|Learner|e|1|1|" + std::to_string(first.size()) + "|2|1|1");
+    EXPECT_EQ(lines[1], "0|Learner|e|1|1|" + std::to_string(second.size()) + "|1|1|1");
 
     // Every key press while a code was expected counts for it; the wrong ones also as wrong.
     const char c = first[0];

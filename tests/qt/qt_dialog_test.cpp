@@ -213,13 +213,13 @@ TEST_F(QtDialogs, TheNameFieldTakesSingleBytePrintableTextThatFits) {
     EXPECT_LT(kept, 200) << "the field takes what fits and no more";
 }
 
-TEST_F(QtDialogs, TheAboutBoxIgnoresEscapeAndClosesOnEnterOkOrClose) {
+TEST_F(QtDialogs, TheAboutBoxClosesOnEscapeEnterOkOrClose) {
     const struct {
         const char* what;
         std::function<void()> act;
         bool closes;
     } rows[] = {
-        {"Escape", [] { key(Qt::Key_Escape); }, false},
+        {"Escape", [] { key(Qt::Key_Escape); }, true},
         {"Enter", [] { key(Qt::Key_Return); }, true},
         {"OK", [] { button("OK")->click(); }, true},
         {"Close", [] { modal()->close(); }, true},

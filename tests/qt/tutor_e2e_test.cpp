@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <unistd.h>
@@ -65,7 +66,7 @@ TEST(Tutor, ALessonFromTheMenuTypedAndSavedOnQuit) {
     ASSERT_EQ(chdir(tmpl), 0);
 
     jonce = 0;  // no splash: ten seconds of nothing to test here
-    bool dialogAnswered = false, lessonRan = false;
+    bool dialogAnswered = false, nameGiven = false, lessonRan = false;
     float speed = -1;
     std::string line;
 
@@ -77,6 +78,20 @@ TEST(Tutor, ALessonFromTheMenuTypedAndSavedOnQuit) {
         QTimer::singleShot(300, [&] {
             QWidget* dialog = QApplication::activeModalWidget();
             ASSERT_TRUE(dialog);
+            // The row has no name yet: OK asks for one in the name dialog.
+            QTimer::singleShot(300, [&] {
+                QWidget* names = QApplication::activeModalWidget();
+                ASSERT_TRUE(names);
+                QLineEdit* field = names->findChild<QLineEdit*>();
+                ASSERT_TRUE(field);
+                field->setText("Asha");
+                for (QPushButton* b : names->findChildren<QPushButton*>())
+                    if (b->text().remove('&') == "OK") {
+                        nameGiven = true;
+                        b->click();
+                        return;
+                    }
+            });
             for (QPushButton* b : dialog->findChildren<QPushButton*>())
                 if (b->text().remove('&') == "OK") {
                     dialogAnswered = true;
@@ -107,6 +122,7 @@ TEST(Tutor, ALessonFromTheMenuTypedAndSavedOnQuit) {
 
     EXPECT_EQ(code, 0);
     EXPECT_TRUE(dialogAnswered);
+    EXPECT_TRUE(nameGiven);
     EXPECT_TRUE(lessonRan);
     EXPECT_EQ(lanmode, 'e');
     EXPECT_EQ(ntime, 1) << "one line completed";
@@ -123,7 +139,7 @@ TEST(Tutor, ALessonFromTheMenuTypedAndSavedOnQuit) {
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, f), 165u);
     std::fclose(f);
     EXPECT_STREQ(bytes + 23, expected) << "user 0's English speed";
-    EXPECT_STREQ(bytes + 0, "") << "an unnamed user";
+    EXPECT_STREQ(bytes + 0, "Asha") << "the name given when OK asked for one";
 
     ASSERT_EQ(chdir(old), 0);
     std::filesystem::remove_all(tmpl);

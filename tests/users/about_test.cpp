@@ -15,13 +15,14 @@ int OpenAbout() {
     return r;
 }
 
-TEST_F(AboutBox, EscapeDoesNotCloseItOkEnterAndCloseDo) {
+TEST_F(AboutBox, EscapeEnterOkAndCloseCloseIt) {
     const struct {
         const char* what;
         DialogStep step;
         bool closes;
     } rows[] = {
-        {"Escape", DialogStep::key(VK_ESCAPE), false},
+        {"Escape", DialogStep::key(VK_ESCAPE), true},
+        {"Tab", DialogStep::key(VK_TAB), false},
         {"Enter", DialogStep::key(VK_RETURN), true},
         {"the OK button", DialogStep::click(1), true},
         {"the system menu's Close", DialogStep::close(), true},

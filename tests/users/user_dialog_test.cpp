@@ -37,25 +37,57 @@ protected:
     }
 };
 
-TEST_F(UserDialog, OkOnTheFirstOfFiveEmptyUsersMakesItCurrentWithNoSpeeds) {
-    GetUserInfo();  // no file
-    scribbleSpeeds();
-    ListSeen seen;
-    script({seeList(&seen), DialogStep::click(1)});
-    EXPECT_EQ(openListDialog(), 0);
+// OK on a row with no name asks for one; without a name the dialog stays open and nobody
+// becomes the user.
+TEST_F(UserDialog, OkOnARowWithNoNameAsksForOneFirst) {
+    const struct {
+        const char* what;
+        std::initializer_list<DialogStep> nameDialog;  // what the name dialog is answered
+        int user;                                      // iSele1 afterwards
+        const char* name;                              // UserList[0] afterwards
+    } rows[] = {
+        {"a name given", {DialogStep::type(1002, "Asha"), DialogStep::key(VK_RETURN)}, 0, "Asha"},
+        {"the name dialog cancelled", {DialogStep::type(1002, "Asha"), DialogStep::click(2)}, 10, ""},
+        {"blanks only", {DialogStep::type(1002, "   "), DialogStep::click(1)}, 10, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        UsersForgetDialogMemory();
+        GetUserInfo();  // no file: five empty names
+        iSele = 0;
+        iSele1 = 10;
+        showinfo = 0;
+        scribbleSpeeds();
+        ListSeen seen;
+        bool stillOpen = false;
+        host->dialogScript = {seeList(&seen), DialogStep::click(1)};
+        host->dialogScript.insert(host->dialogScript.end(), row.nameDialog.begin(), row.nameDialog.end());
+        // Still open when no name came: then it is cancelled.
+        if (row.user == 10)
+            host->dialogScript.insert(host->dialogScript.end(),
+                                      {DialogStep::see([&](DialogRun&) { stillOpen = true; }), DialogStep::click(2)});
+        EXPECT_EQ(openListDialog(), 0);
 
-    EXPECT_EQ(host->dialogsShown, std::vector<std::string>{"listdialog"});
-    EXPECT_EQ(seen.rows, std::vector<std::string>(5, ""));
-    EXPECT_EQ(seen.selection, 0);
-    EXPECT_EQ(iSele1, 0);
-    EXPECT_EQ(showinfo, 1);
-    EXPECT_EQ(tanspeed, 0);
-    EXPECT_EQ(taespeed, 0);
-    EXPECT_EQ(nepspeed, 0);
-    EXPECT_EQ(engspeed, 0);
-    EXPECT_EQ(tnntime, 0);
-    EXPECT_EQ(tentime, 0);
-    EXPECT_EQ(ntime, 0);
+        EXPECT_EQ(host->dialogsShown, (std::vector<std::string>{"listdialog", "namedialog"}));
+        host->dialogsShown.clear();
+        EXPECT_EQ(seen.rows, std::vector<std::string>(5, ""));
+        EXPECT_EQ(seen.selection, 0);
+        EXPECT_EQ(iSele1, row.user);
+        EXPECT_STREQ(UserList[0], row.name);
+        EXPECT_EQ(stillOpen, row.user == 10);
+        if (row.user != 0) {
+            EXPECT_EQ(showinfo, 0);
+            continue;
+        }
+        EXPECT_EQ(showinfo, 1);
+        EXPECT_EQ(tanspeed, 0);
+        EXPECT_EQ(taespeed, 0);
+        EXPECT_EQ(nepspeed, 0);
+        EXPECT_EQ(engspeed, 0);
+        EXPECT_EQ(tnntime, 0);
+        EXPECT_EQ(tentime, 0);
+        EXPECT_EQ(ntime, 0);
+    }
 }
 
 TEST_F(UserDialog, OkSeedsTheRunningAveragesFromTheStoredSpeeds) {
@@ -180,9 +212,11 @@ TEST_F(UserDialog, RenameShowsTheOldNameSelectedAndKeepsNineCharacters) {
 
 TEST_F(UserDialog, RenameToNothingGivesAnEmptyName) {
     setUser(0, "Asha", "1", "2");
-    script({DialogStep::click(1004), DialogStep::key(VK_BACK), DialogStep::click(1), DialogStep::click(1)});
+    std::string name = "?";
+    script({DialogStep::click(1004), DialogStep::key(VK_BACK), DialogStep::click(1),
+            DialogStep::see([&](DialogRun&) { name = UserList[0]; }), DialogStep::click(2)});
     openListDialog();
-    EXPECT_STREQ(UserList[0], "");
+    EXPECT_EQ(name, "");
 }
 
 TEST_F(UserDialog, RenameFromTwelveToThreeCharactersLeavesTheOldTailOnDisk) {
@@ -254,18 +288,35 @@ TEST_F(UserDialog, CancelWithoutResetOrRenameChangesNothing) {
     EXPECT_EQ(iSele, 1) << "the list's pick stays, for the next opening";
 }
 
-TEST_F(UserDialog, TheSelectionIsKeptBetweenOpenings) {
-    const char* const names[] = {"U0", "U1", "U2", "U3", "U4"};
-    for (int i = 0; i < 5; ++i) setUser(i, names[i], "", "");
-    ListSeen first, second;
-    script({seeList(&first), DialogStep::pick(1001, 3), DialogStep::click(2)});
+// It opens on the user who types; before any is chosen, on the first row with a name, not on
+// a blank one.
+TEST_F(UserDialog, ItOpensOnTheCurrentUserOrTheFirstNamedOne) {
+    const struct {
+        const char* what;
+        std::vector<const char*> names;
+        int current, lastPicked, selection;
+    } rows[] = {
+        {"the current user", {"U0", "U1", "U2", "U3", "U4"}, 3, 1, 3},
+        {"no user yet: the first named", {"", "", "U2", "U3", ""}, 10, 0, 2},
+        {"no user yet, all named: the first", {"U0", "U1", "U2", "U3", "U4"}, 10, 4, 0},
+        {"no name at all: where it was", {"", "", "", "", ""}, 10, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        for (int i = 0; i < 5; ++i) setUser(i, row.names[size_t(i)], "", "");
+        iSele1 = int16_t(row.current);
+        iSele = int16_t(row.lastPicked);
+        ListSeen seen;
+        script({seeList(&seen), DialogStep::click(2)});
+        openListDialog();
+        EXPECT_EQ(seen.selection, row.selection);
+    }
+    // OK takes the row it opened on.
+    for (int i = 0; i < 5; ++i) setUser(i, i == 2 ? "Asha" : "", "", "");
+    iSele1 = 10;
+    script({DialogStep::key(VK_RETURN)});
     openListDialog();
-    script({seeList(&second), DialogStep::click(1)});
-    openListDialog();
-    EXPECT_EQ(first.rows, (std::vector<std::string>{"U0", "U1", "U2", "U3", "U4"}));
-    EXPECT_EQ(first.selection, 0);
-    EXPECT_EQ(second.selection, 3);
-    EXPECT_EQ(iSele1, 3);
+    EXPECT_EQ(iSele1, 2);
 }
 
 TEST_F(UserDialog, KeysAndCloseWorkAsTheButtons) {
@@ -281,7 +332,12 @@ TEST_F(UserDialog, KeysAndCloseWorkAsTheButtons) {
         {"Close is Cancel", {DialogStep::close()}, 10, "Bikram"},
         {"Enter on the focused Rename opens the name dialog; Enter there is OK",
          {DialogStep::pick(1001, 1), DialogStep::key(VK_TAB), DialogStep::key(VK_TAB), DialogStep::key(VK_RETURN),
-          DialogStep::type(1002, "Ravi"), DialogStep::key(VK_RETURN), DialogStep::click(1)},
+          DialogStep::type(1002, "Ravi"), DialogStep::key(VK_RETURN), DialogStep::key(VK_RETURN)},
+         1, "Ravi"},
+        // The focus goes from Rename to OK, so Enter after the rename is OK.
+        {"after a rename by click Enter is OK",
+         {DialogStep::pick(1001, 1), DialogStep::click(1004), DialogStep::type(1002, "Ravi"),
+          DialogStep::click(1), DialogStep::key(VK_RETURN)},
          1, "Ravi"},
         {"Escape in the name dialog keeps the name",
          {DialogStep::pick(1001, 1), DialogStep::click(1004), DialogStep::type(1002, "Ravi"),

@@ -369,6 +369,16 @@ public:
         });
     }
     QVariant loadResource(int, const QUrl&) override { return {}; }
+
+protected:
+    // Escape closes the help, as it closes a dialog: no need of the window manager.
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QTextBrowser::keyPressEvent(e);
+    }
 };
 
 class MainWindow : public QMainWindow {
