@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <unistd.h>
@@ -67,18 +68,26 @@ TEST(HelpViewer, ACraftedPageReachesNoFileOutsideIt) {
 
 // Closed by the learner (the window manager's close), the viewer goes with its page and its
 // window's pixels instead of staying hidden for the rest of the run; Help opens it again.
+// Escape closes it as the window manager does.
 TEST(HelpViewer, ClosedByTheLearnerItIsGoneAndHelpOpensItAgain) {
     ResetForQtTest();
     char tmpl[] = "/tmp/kelvaran-help-XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     const std::string page = std::string(tmpl) + "/kelvaran.hlp";
     std::ofstream(page) << "<html><body><h1>Page</h1></body></html>";
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         ASSERT_TRUE(TheQtHost().showHelp(page));
         QTextBrowser* help = HelpWindow();
         ASSERT_TRUE(help) << "round " << round;
         EXPECT_TRUE(help->toPlainText().contains("Page"));
-        help->close();
+        if (round % 2 == 0) {
+            help->close();
+        } else {  // Escape closes it too, with no window manager's help
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(help, &down);
+            QKeyEvent up(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(help, &up);
+        }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(HelpWindowsAlive(), 0) << "round " << round;
     }
