@@ -442,6 +442,23 @@ TEST_F(Window, QuitSavesAndEndsTheProgram) {
     EXPECT_GE(host->helpCloses, 2) << "help closed by Quit and by the destruction";
 }
 
+// The window manager's close (WM_CLOSE, then the destruction) saves the records as Quit does.
+TEST_F(Window, AWindowCloseSavesTheRecords) {
+    std::strcpy(UserList[3], "Tara");
+    std::strcpy(Userespeed[3], "41");
+    PlatformClose();
+    drain();
+    EXPECT_FALSE(host->windowAlive);
+    FILE* f = std::fopen("KelvaUsr.lsn", "rb");
+    ASSERT_NE(f, nullptr) << "nothing saved";
+    char buf[200];
+    const size_t n = std::fread(buf, 1, sizeof buf, f);
+    std::fclose(f);
+    EXPECT_EQ(n, 165u);
+    EXPECT_STREQ(buf + 99, "Tara");
+    EXPECT_STREQ(buf + 99 + 23, "41");
+}
+
 TEST_F(Window, OnlyTheInstalledHelpIsShownNeverOneInTheUserOrWorkingFolder) {
     std::FILE* planted = std::fopen("kelvaran.hlp", "w");  // the working (and here the user) folder
     ASSERT_NE(planted, nullptr);

@@ -66,7 +66,7 @@ TEST_F(Game, AVolleyNotTypedRunsItsTwentyFiveStepsAndScoresNothing) {
     EXPECT_EQ(leakedObjects(), 0);
 }
 
-TEST_F(Game, TypingTheLettersScoresAHitAtTheNextTick) {
+TEST_F(Game, TypingAllTheLettersScoresAHitAtTheNextTickOneShortDoesNot) {
     tick();
     tick();
     ASSERT_GE(ranlen, 1) << "two letters at least";
@@ -78,7 +78,14 @@ TEST_F(Game, TypingTheLettersScoresAHitAtTheNextTick) {
     letter('z');  // never in a volley
     EXPECT_EQ(hii, 0);
     EXPECT_EQ(typedLetterInk(), 0);
-    for (int k = 0; k <= ranlen; ++k) letter(ranchar[k]);
+    // One letter short is no hit, not even at the next tick.
+    for (int k = 0; k < ranlen; ++k) letter(ranchar[k]);
+    EXPECT_EQ(thik, 0);
+    EXPECT_EQ(hii, ranlen);
+    tick();
+    EXPECT_EQ(numb, 0);
+    EXPECT_EQ(itt, 3) << "the volley flies on";
+    letter(ranchar[ranlen]);
     EXPECT_EQ(thik, 1);
     EXPECT_EQ(hii, 0);
     const size_t beeps = host->beeps.size();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -286,6 +287,49 @@ TEST_F(Progress, WindowTintsTheKeyboardAndChartsTheFixtureHistory) {
     EXPECT_NE(text.find(",\"Asha\",English,1,1,1,23,"), std::string::npos);
     ASSERT_EQ(host->boxes.size(), 1u);
     EXPECT_NE(host->boxes[0].text.find("KelvaHs1.csv"), std::string::npos);
+}
+
+// The cells of one CSV record: quoted cells may hold commas and quotes, doubled.
+std::vector<std::string> CsvCells(const std::string& row) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const char c = row[i];
+        if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') cells.back() += '"', ++i;
+        else if (c == '"') quoted = !quoted;
+        else if (c == ',' && !quoted) cells.emplace_back();
+        else cells.back() += c;
+    }
+    return cells;
+}
+
+// A name with quotes and commas comes back whole from the export: quotes doubled inside a
+// quoted cell, every row with its twelve cells.
+TEST_F(Progress, TheExportQuotesANameSoItReadsBackWhole) {
+    const char* const names[] = {"say \"hi\"", "\"", "a,\"b\",c", "\"\"\"\""};
+    for (const char* name : names) {
+        HistoryLine l;
+        l.at = 1700000000;
+        std::strcpy(l.name, name);
+        l.rowGroup = l.level = l.variant = 1;
+        l.chars = 25;
+        l.ticks = 91;
+        l.speed = 20;
+        ASSERT_TRUE(HistoryRecordLine(window, l, {}, {}));
+    }
+    ASSERT_TRUE(ExportHistoryCsv(0, "quoted.csv"));
+    std::ifstream csv("quoted.csv");
+    std::string row;
+    std::getline(csv, row);  // the header
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(std::getline(csv, row));
+        if (!row.empty() && row.back() == '\r') row.pop_back();
+        const std::vector<std::string> cells = CsvCells(row);
+        ASSERT_EQ(cells.size(), 12u) << row;
+        EXPECT_EQ(cells[2], name) << row;
+        EXPECT_EQ(cells[3], "English");
+    }
 }
 
 // The menu item sits last in Options, after a separator, with its own hover help.
