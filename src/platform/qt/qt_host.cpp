@@ -510,14 +510,22 @@ QtHost::~QtHost() {
     d->window = nullptr;
 }
 
-int QtHost::screenWidth() {
+// The screen the program lays itself out on is the space the desktop leaves (its panels
+// taken off), so that the window, its keyboard and status bar and the game's archers, all
+// placed from the screen size, fit on it.
+namespace {
+QRect desktopSpace() {
     QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().width() : 640;
+    return s ? s->availableGeometry() : QRect(0, 0, 640, 480);
+}
+}  // namespace
+
+int QtHost::screenWidth() {
+    return desktopSpace().width();
 }
 
 int QtHost::screenHeight() {
-    QScreen* s = QGuiApplication::primaryScreen();
-    return s ? s->geometry().height() : 480;
+    return desktopSpace().height();
 }
 
 void QtHost::createWindow(const char* title, int x, int y, int width, int height,
@@ -536,8 +544,16 @@ void QtHost::createWindow(const char* title, int x, int y, int width, int height
     d->window->menuBar();  // the bar is there from the start, filled by setMenu
     d->wantW = width;
     d->wantH = height;
-    d->window->move(x, y);
+    const QRect space = desktopSpace();
+    d->window->move(space.x() + x, space.y() + y);
     d->window->resize(width, height);
+    // It may be made smaller, down to the described 640 x 441 client (less on a smaller
+    // space, its frame and menu bar beside); the keyboard stays at the bottom.
+    d->window->setMinimumSize(std::min(640, space.width()), std::min(441, space.height() * 3 / 4));
+    // A Wayland compositor tells no client where its panels are, but gives a maximized
+    // window the space they leave.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        d->window->setWindowState(Qt::WindowMaximized);
     d->canvas->goDirect();  // makes the windows: after their place is known
     if (d->canvas->isDirect()) {
         // Nothing of the main window shows under the canvas: Qt's backing store leaves that
