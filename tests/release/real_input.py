@@ -65,6 +65,11 @@ def wait_for(what, condition, limit=20.0):
         time.sleep(0.05)
 
 
+def xprop_root(name):
+    out = subprocess.run(["xprop", "-root", name], capture_output=True, text=True).stdout
+    return [int(v) for v in out.split("=", 1)[1].split(",")] if "=" in out else []
+
+
 def xdo(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.strip()
 
@@ -100,7 +105,10 @@ class Layout:
         geo = dict(line.split("=") for line in xdo("getwindowgeometry", "--shell", win).split())
         wx, wy = int(geo["X"]), int(geo["Y"])
         img = shot()
-        self.axsiz, self.aysiz = img.size
+        # The tutor takes the space the desktop leaves (under the test's panel) as its screen.
+        area = xprop_root("_NET_WORKAREA")
+        self.area = tuple(area[:4]) if len(area) >= 4 else (0, 0, *img.size)
+        self.axsiz, self.aysiz = self.area[2], self.area[3]
         black = lambda x, y: img.getpixel((x, y)) == (0, 0, 0)
         top = next(y for y in range(max(wy - 40, 0), wy + 80) if black(wx + 30, y))
         left = next(x for x in range(max(wx - 10, 0), wx + 40) if black(x, top + 20))
@@ -314,7 +322,9 @@ def answer_user_dialog(rename_to=None):
         type_text(rename_to)
         key("Return")
         wait_gone("^Denomination$")
-    key("alt+o")  # OK (the focus may sit on Rename, which Return would press)
+        key("Return")  # after a rename, Enter is OK
+    else:
+        key("alt+o")
     wait_gone("^User Identification$")
 
 
@@ -343,6 +353,9 @@ def run():
         proc, win = start_tutor(env, cwd)
         lay = wait_splash(win)
         check("the data folder is made at start", os.path.isdir(data))
+        ax, ay, aw, ah = lay.area
+        check("the window's keyboard and status bar lie in the space under the panel",
+              lay.oy >= ay and lay.oy + lay.ysiz <= ay + ah, f"client {lay.oy}..{lay.oy + lay.ysiz}, space {ay}..{ay + ah}")
         unpressed = {n: button_img(lay, n) for n in (1, 2, 7, 8)}
 
         step_name = "lesson from the menu"
@@ -430,20 +443,20 @@ def run():
                 pass
         check("a volley hit, and the score counts it", hit, f"last letters read: {word}")
         key("alt+o")
-        key("g")
+        key("l")  # Lessons Mode leads out of the game
         wait_for("lesson mode again", lambda: shot().getpixel(lay.at(lay.axsiz // 2, lay.ysiz - 40)) != BLUE)
 
         step_name = "help, About and font"
         key("alt+h")
         key("c")
         wait_window("^Kelvaran Help$")
-        key("alt+F4")
+        key("Escape")
         wait_gone("^Kelvaran Help$")
         key("alt+h")
         key("a")
         wait_window("^Information$")
         keep("about")
-        key("Return")
+        key("Escape")
         wait_gone("^Information$")
         key("alt+o")
         key("f")

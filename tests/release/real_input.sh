@@ -23,10 +23,20 @@ wm=$!
 # openbox is managing windows once it has named itself on the root window.
 for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
 
+# A desktop's panel along the top: a window that reserves 32 pixels (a strut), so that the
+# tutor has to fit in the space left under it.
+xmessage -geometry 1920x24+0+0 -title kelvaran-test-panel panel >/dev/null 2>&1 &
+panel=$!
+for _ in $(seq 200); do xdotool search --name '^kelvaran-test-panel$' >/dev/null 2>&1 && break; sleep 0.05; done
+panelwin=$(xdotool search --name '^kelvaran-test-panel$' | head -1)
+xprop -id "$panelwin" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0, 0, 32, 0, 0, 0, 0, 0, 0, 1919, 0, 0"
+xprop -id "$panelwin" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 32, 0"
+for _ in $(seq 200); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 32,' && break; sleep 0.05; done
+
 /usr/bin/python3 "$here/real_input.py" "$build" "$shots"
 status=$?
-kill $wm $xvfb 2>/dev/null
-wait $wm $xvfb 2>/dev/null
+kill $panel $wm $xvfb 2>/dev/null
+wait $panel $wm $xvfb 2>/dev/null
 if [ $status -eq 0 ]; then
     rm -rf "$shots"
 else
