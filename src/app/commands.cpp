@@ -9,6 +9,7 @@
 #include "freetype/editor.h"
 #include "game/game.h"
 #include "lessons/lessons.h"
+#include "practice/course.h"
 #include "progress/progress.h"
 #include "users/records.h"
 #include "users/users.h"
@@ -59,6 +60,7 @@ void userDialog(HWND hWnd) {
     const FARPROC proc = MakeProcInstance(LISTDIALOGPROC, inst);
     DialogBox(inst, "listdialog", hWnd, proc);
     FreeProcInstance(proc);
+    FingerUserChosen(hWnd);
     if (gameon == 0 && freetype == 0) {
         ClearToolbarState();
         justdoit = 0;
@@ -129,6 +131,7 @@ void EnterFreeMode(HWND hWnd) {
     for (UINT id = 105; id <= 116; ++id) gray(hWnd, id);
     gray(hWnd, 124);
     gray(hWnd, 121);
+    gray(hWnd, kStartOverCommand);
     enable(hWnd, 118);
     enable(hWnd, 120);
     enable(hWnd, 104);
@@ -145,6 +148,7 @@ bool LeaveFreeMode(HWND hWnd) {
     for (UINT id = 105; id <= 116; ++id) enable(hWnd, id);
     enable(hWnd, 124);
     enable(hWnd, 121);
+    enable(hWnd, kStartOverCommand);
     gray(hWnd, 118);
     gray(hWnd, 120);
     gray(hWnd, 104);
@@ -189,6 +193,7 @@ void EnterGameMode(HWND hWnd) {
     for (UINT id = 103; id <= 124; ++id)
         if (id != 117 && id != 118 && id != 119) gray(hWnd, id);
     enable(hWnd, 118);  // the way back to the lessons, besides Game Time again
+    gray(hWnd, kStartOverCommand);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -200,6 +205,7 @@ void LeaveGameMode(HWND hWnd) {
     for (UINT id = 103; id <= 124; ++id)
         if (id != 118 && id != 123 && id != 104 && id != 120) enable(hWnd, id);
     gray(hWnd, 118);
+    enable(hWnd, kStartOverCommand);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -274,6 +280,13 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
     case 124: userDialog(hWnd); break;
     case 125: aboutBox(hWnd); break;
     case kProgressCommand: ProgressWindow(hWnd); break;
+    case kStartOverCommand: RestartLesson(hWnd, kchar); break;
+    case kFingerCommand: FingerColoursSet(hWnd, !FingerColoursOn()); break;
+    case kSummaryCommand:
+        // Posted at the end of a pass; the lesson may have been left since.
+        if (justdoit == 1 && freetype == 0 && gameon == 0)
+            if (const UINT next = CourseSummary(hWnd)) OnCommand(hWnd, next);
+        break;
     default:
         if (command >= 105 && command <= 116) lessonCommand(hWnd, command);
         break;  // other numbers do nothing
@@ -284,5 +297,6 @@ void OnMenuSelect(HWND hWnd, WPARAM wParam) {
     if (gameon == 1) return;
     const HDC hDC = GetDC(hWnd);
     MouseMessenger(hDC, int(wParam), 0, 1, 11, 0);
+    FingerHint(hDC);  // the help line's face was painted over
     ReleaseDC(hWnd, hDC);
 }

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "core/globals.h"
+#include "practice/course.h"
 #include "draw/button.h"
 #include "draw/messenger.h"
 #include "lessons/lessons.h"
@@ -75,8 +76,10 @@ void putToolsBack(HWND hWnd, HDC hDC, const int16_t (&was)[3], int16_t wasEmpty)
 void OnMouseMove(HWND hWnd, LPARAM lParam) {
     if (gameon == 1) return;
     const HDC hDC = GetDC(hWnd);
+    const int paints = MouseMessengerPaints();
     if (freetype == 1) MouseMessenger(hDC, xOf(lParam), yOf(lParam), 10, 14, 1);
     else MouseMessenger(hDC, xOf(lParam), yOf(lParam), 1, 11, 1);
+    if (MouseMessengerPaints() != paints) FingerHint(hDC);  // the help line was painted over
     ReleaseDC(hWnd, hDC);
 }
 

@@ -13,6 +13,7 @@
 #include "game/game.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "practice/course.h"
 #include "progress/history.h"
 #include "users/records.h"
 #include "users/users.h"
@@ -95,6 +96,8 @@ void paintLessons(HWND hWnd, HDC hDC) {
     // the lesson's first line (ntime counts its timed lines) letpermin still holds a line of
     // an earlier lesson, perhaps in the other script, so the average stands until then.
     UserPanel(hDC, 44, justdoit == 1 && ntime > 0);
+    CourseBand(hDC);
+    CourseHint(hDC);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ namespace {
 // The key the mouse-move path showed last (-1: none yet). Lives for the whole run; the menu
 // path neither reads nor changes it.
 int16_t ret = -1;
+int paints = 0;  // repaints of the panel
 
 struct Extent {
     int16_t w, h;
@@ -64,6 +65,8 @@ const char* HelpText(int key) {
     case 117: return "Rescue yourself";
     case 124: return "Enter User Identification";
     case 126: return "Your keys, speed and accuracy over time";
+    case 140: return "The running lesson again from its first line";
+    case 141: return "Key faces coloured by the finger that types them";
     default: return "Kelvaran";  // nothing under the mouse, About (125), anything else
     }
 }
@@ -80,6 +83,9 @@ void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli) {
     }
     // Only the face is redrawn: the frame was drawn by the window's paint.
     MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, text, 7, 8, 0);
+    ++paints;
 }
+
+int MouseMessengerPaints() { return paints; }
 
 void MouseMessengerForget() { ret = -1; }

@@ -10,3 +10,6 @@ void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli);
 const char* HelpText(int key);
 // For tests only: forgets the key the mouse path showed last, as at start-up.
 void MouseMessengerForget();
+// How many times the help panel has been repainted, so that a caller drawing beside the
+// text knows when it was painted over.
+int MouseMessengerPaints();

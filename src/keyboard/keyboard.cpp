@@ -42,6 +42,16 @@ constexpr char kSecondCarrier = '7';  // ठ
 constexpr int kSecondEm = 12;
 constexpr int kSecondRise = 3;        // the sign under the small letter clears the low row
 
+// Finger colours: set by the course; the face of the key being drawn when it is tinted.
+KeyTintFn tintFn = nullptr;
+bool faceTinted = false;
+COLORREF faceTint = 0;
+
+// Whether the key at row, column drawn in focolo takes a tint; sets it for the next draws.
+void tintFor(int row, int column, int focolo) {
+    faceTinted = tintFn && focolo == kPanel && row > 0 && tintFn(row, column, &faceTint);
+}
+
 bool sameFace(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b)
         if ((*a | 0x20) != (*b | 0x20)) return false;
@@ -169,7 +179,7 @@ void KeyButton(HDC hDC, int col1, int row1, int col2, int row2, int focolo, int 
 
     // The face, outlined white; its brush stays selected to the end.
     ColorMaker(focolo);
-    const HBRUSH face = CreateSolidBrush(CurrentColor());
+    const HBRUSH face = CreateSolidBrush(faceTinted ? faceTint : CurrentColor());
     oldBrush = SelectObject(hDC, face);
     Rectangle(hDC, x1, y1, x2, y2);
     SelectObject(hDC, oldPen);
@@ -218,7 +228,10 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
     if (pres == 1) {
         LocationFinder(c1, r1, kchar);
         if (!KeyFound()) return;  // a code without a key lights and presses nothing
+        const KeySpot spot = KeyOf(kchar);
+        tintFor(spot.row, spot.column, focolo);
         KeyPusher(hDC, cnum, rnum, cnum + wid, rnum + hgt, spres, kchar, focolo, bacolo);
+        faceTinted = false;
         return;
     }
     if (pres != 0) return;
@@ -238,8 +251,10 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
         for (int column = 1; column <= kRowKeys[row]; ++column) {
             const GridKey& k = GridAt(row, column);
             const int x = c1 + k.x;
+            if (!k.blank) tintFor(row, column, focolo);
             KeyPusher(hDC, x, y, x + k.width, y + k.height, spres, kchar,
                       k.blank ? kBlank : focolo, k.blank ? kShade : bacolo);
+            faceTinted = false;
         }
     }
 
@@ -263,4 +278,18 @@ void ShiftKeyRedraw(HDC hDC, int focolo) {
     const int right = CNO + 10 * (cgap + kKeyWidth) + cgap;
     KeyButton(hDC, CNO, top, CNO + 76, bottom, focolo, kShade, dip, 0, 0, 0);
     KeyButton(hDC, right + 76, top, right + 152, bottom, focolo, kShade, dip, 0, 0, 0);
+}
+
+void SetKeyTint(KeyTintFn tint) { tintFn = tint; }
+
+void FlashKey(HDC hDC, char ch, int pressColo) {
+    LocationFinder(CNO, RNO, ch);
+    if (!KeyFound()) return;
+    const int c = cnum, r = rnum, c1 = cnum + wid, r1 = rnum + hgt;
+    KeyButton(hDC, c, r, c1, r1, pressColo, kShade, dip, 1, 1, ch);
+    HoldLook(hDC, c - dip - 3, r - 3, c1 + dip + 5, r1 + dip + 5, kPressSeconds);
+    const KeySpot spot = KeyOf(ch);
+    tintFor(spot.row, spot.column, kPanel);
+    KeyButton(hDC, c, r, c1, r1, kPanel, kShade, dip, 0, 1, ch);
+    faceTinted = false;
 }

@@ -33,3 +33,12 @@ void LightKey(HDC hDC, char ch);
 void PressKey(HDC hDC, char ch);
 // The lit key of ch put back to normal, and the Shift keys with it.
 void PutKeyBack(HDC hDC, char ch);
+
+// Key faces by finger: a character key drawn in the normal face (7) takes the colour tint
+// gives for its place (row 1..5, column), when tint gives one; null: plain faces. The lit
+// key (red) and the keys without characters are never tinted.
+using KeyTintFn = bool (*)(int row, int column, COLORREF* face);
+void SetKeyTint(KeyTintFn tint);
+// The key of ch pressed in face colour pressColo for one tick without holding the thread,
+// then in its normal look (a wrong key).
+void FlashKey(HDC hDC, char ch, int pressColo);

@@ -14,6 +14,7 @@
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "practice/course.h"
 #include "progress/progress.h"
 #include "users/users.h"
 
@@ -76,10 +77,17 @@ void eraseTyped(HDC hDC, int x, int y, int count) {
 // first key lit.
 void showNewLine(HDC hDC, int c, int r) {
     eraseTextArea(hDC, c, r);
+    ForgetMark();
+    // Where no line is left the reader starts the file over: a new pass.
+    const bool newPass = qdisp == 1 || LessonLinesFrom(LessonPosition()) == 0;
+    const int32_t start = newPass ? 0 : LessonPosition();
     GetFromFile();
-    writeLine(hDC, c, r, questext, lstrlen(questext), kBlue, 0, c, r + 40);
+    DrawLessonLine(hDC, c, r);
+    writeLine(hDC, c, r, questext, 0, kBlue, 0, c, r + 40);
     rechar = questext[0];
     LightKey(hDC, rechar);
+    CourseLineShown(hDC, start, newPass, LessonLinesFrom(LessonPosition()));
+    FingerHint(hDC);
 }
 
 // The speed of the line just completed, into the speed panel and the averages of the current
@@ -136,11 +144,18 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
         eraseTextArea(hDC, c, r);
         ColorMaker(kWhite);
         SetBkColor(hDC, CurrentColor());
-        writeLine(hDC, c, r, questext, lstrlen(questext), kBlue);
+        DrawLessonLine(hDC, c, r);
         writeLine(hDC, c, r + 40, anstext, typed, kBlack, typed, c, r + 40);
         ProgressPanel(hDC);
+        CourseBand(hDC);
+        FingerHint(hDC);
         return;
     }
+
+    // The zero that ends the line is not a character to type, so it never matches.
+    const int next = di + 1;
+    const char expected = next >= 0 && next < kLineWindow ? questext[next] : 0;
+    const bool right = expected != 0 && kchar == expected;
 
     if (pres != 0) {
         // The timer starts at the first key of the line, right or wrong.
@@ -148,14 +163,24 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
             surutime = MessageTicks();
             grabtime = 0;
         }
-        PressKey(hDC, kchar);
+        // A wrong key is pressed in a colour of its own.
+        if (right || qdisp == 1) PressKey(hDC, kchar);
+        else WrongKeyFlash(hDC, kchar);
     }
 
     SetBkMode(hDC, TRANSPARENT);
 
-    // The first line of a lesson, from the start of its file.
+    // The first line of a lesson, from the start of its file, or from where the learner
+    // left this lesson.
     if (qdisp == 1) {
         di = -1;
+        const int32_t resume = CourseResumePosition();
+        if (resume > 0 && LessonLinesFrom(resume) > 0) {
+            qdisp = 0;
+            LessonSeek(resume);
+        } else if (resume > 0) {
+            CourseResumeRefused();  // the file is shorter now: its first line
+        }
         showNewLine(hDC, c, r);
         ProgressLessonStart(hWnd, hDC);
         qdisp = 0;
@@ -165,28 +190,34 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     // the new lesson.
     if (pres == 0) return;
 
-    // The zero that ends the line is not a character to type, so it never matches.
-    const int next = di + 1;
-    const char expected = next >= 0 && next < kLineWindow ? questext[next] : 0;
-    if (expected != 0 && kchar == expected) {
+    if (right) {
         di = int16_t(next);
         anstext[di] = kchar;
+        if (MarkedIndex() >= 0) MarkExpected(hDC, c, r, -1);
         eraseTyped(hDC, c, r + 40, di + 1);
         writeLine(hDC, c, r + 40, anstext, di + 1, kBlack, di + 1, c, r + 40);
         rechar = questext[di + 1];
         LightKey(hDC, rechar);
     } else {
         MessageBeep(UINT(-1));
+        // The character wanted is marked in the line until it is typed.
+        if (expected != 0) MarkExpected(hDC, c, r, next);
         rechar = expected;
         LightKey(hDC, rechar);
     }
-    if (expected != 0) ProgressKey(hDC, expected, kchar);
+    if (expected != 0) {
+        ProgressKey(hDC, expected, kchar);
+        CourseKey(expected, kchar);
+    }
+    FingerHint(hDC);
 
     if (di == lstrlen(questext) - 1) {
         di = -1;
         const int16_t timedLines = ntime;
+        const int32_t lineTicks = MessageTicks() - surutime;
         if (freetype == 0) recordSpeed(hDC);
         ProgressLineDone(hWnd, hDC, ntime != timedLines);
+        CourseLineDone(hWnd, lstrlen(questext), lineTicks, LessonLinesFrom(LessonPosition()) == 0);
         showNewLine(hDC, c, r);
     }
 }

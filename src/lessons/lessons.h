@@ -8,6 +8,8 @@
 //   [clearup.cpp]   Clearup: the lit key back to normal, a band of the window repainted
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win.h"
 
 // [selector.cpp] --------------------------------------------------------------------------
@@ -23,6 +25,13 @@ void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar);
 // first kLessonMaxBytes bytes.
 void GetFromFile();
 constexpr int kLessonMaxBytes = 32767;
+// Where the next line begins, and a place to go on from (a resumed lesson): the next call
+// with qdisp 0 reads from there.
+int32_t LessonPosition();
+void LessonSeek(int32_t position);
+// How many lines GetFromFile would still give from position before LessonFile starts over
+// (0: none, so a line read there would be the file's first again).
+int LessonLinesFrom(int32_t position);
 
 // [exercise.cpp] --------------------------------------------------------------------------
 // The typing exercise at (c, r): a key press (pres 1), the lesson start (pres 0) or a
@@ -33,3 +42,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
 // Puts the key of rechar (and the Shift keys) back to normal and invalidates (x1, y1)-(x2, y2)
 // through lt, erasing it.
 void Clearup(HWND hWnd, int x1, int y1, int x2, int y2);
+
+// [selector.cpp] --------------------------------------------------------------------------
+// The running lesson again from its first line, in the same file (no new variant drawn).
+void RestartLesson(HWND hWnd, char kchar);

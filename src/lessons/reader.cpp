@@ -3,7 +3,9 @@
 // A lesson file is plain bytes with no line structure; every byte is a character to type.
 // The reader keeps no buffer and no open file between calls: its whole state is poin, the
 // byte where the next line begins.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/globals.h"
 #include "lessons/lessons.h"
@@ -63,4 +65,36 @@ void GetFromFile() {
     }
 
     if (file != HFILE_ERROR) _lclose(file);
+}
+
+int32_t LessonPosition() { return poin; }
+
+void LessonSeek(int32_t position) { poin = position < 0 ? 0 : position; }
+
+int LessonLinesFrom(int32_t position) {
+    // The same cuts as GetFromFile, on the whole text read once.
+    OFSTRUCT of;
+    const HFILE file = OpenFile(LessonFile, &of, OF_READ);
+    if (file == HFILE_ERROR) return 0;
+    int32_t length = _llseek(file, 0, 2);
+    if (length > kLessonMaxBytes) length = kLessonMaxBytes;
+    std::string text(size_t(length > 0 ? length : 0), '\0');
+    _llseek(file, 0, 0);
+    const int got = text.empty() ? 0 : _lread(file, text.data(), UINT(text.size()));
+    _lclose(file);
+    if (got < 0) return 0;
+    text.resize(size_t(got));
+    const int32_t size = int32_t(text.size());
+    int lines = 0;
+    for (int32_t at = position; at >= 0 && at < size; ++lines) {
+        int32_t advance = kWindow;
+        if (freetype == 0) {
+            const int32_t window = std::min<int32_t>(kWindow, size - at);
+            int k = int(window) - 1;
+            while (k >= 0 && text[size_t(at + k)] != ' ') --k;
+            if (k >= kMinCut) advance = k + 1;
+        }
+        at += advance;
+    }
+    return lines;
 }

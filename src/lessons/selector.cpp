@@ -12,6 +12,7 @@
 #include "draw/kit.h"
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
+#include "practice/course.h"
 #include "users/users.h"
 
 namespace {
@@ -25,6 +26,8 @@ void stop(HWND hWnd, HDC hDC) {
     Clearup(hWnd, 0, TROW, xsiz, RNO - 10);
     // The speed panel goes back from the last line's speed to the average.
     if (freetype == 0 && showinfo == 1) UserPanel(hDC, kNameBottom);
+    CourseBand(hDC);  // no lesson runs: the band is blank
+    FingerHint(hDC);
 }
 
 bool lessonFileExists() {
@@ -45,6 +48,7 @@ void askForTheUser(HWND hWnd) {
         UserPanel(hDC, kNameBottom);
         ReleaseDC(hWnd, hDC);
         showinfo = 1;
+        FingerUserChosen(hWnd);
     }
 }
 
@@ -107,7 +111,9 @@ void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar) {
     char running[sizeof LessonFile];
     std::memcpy(running, LessonFile, sizeof running);
     // The drill has one text only; every lesson has two, drawn afresh at each start.
-    const int variant = freetype == 1 ? 1 : random(2) + 1;
+    int variant = freetype == 1 ? 1 : random(2) + 1;
+    // A lesson left part-way goes on in the text it was left in.
+    if (const int left = freetype == 1 ? 0 : CourseResumeVariant(bret, rret)) variant = left;
     std::snprintf(LessonFile, sizeof LessonFile, "kelv%d%s%d%d.lsn", variant,
                   lanmode == 'n' ? "n" : "e", bret, rret);
 
@@ -119,10 +125,25 @@ void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar) {
         return;
     }
 
-    if (freetype == 0 && showinfo == 0) askForTheUser(hWnd);
+    if (freetype == 0 && showinfo == 0) {
+        askForTheUser(hWnd);
+        // Only now is it known whose place to go on from.
+        if (const int left = CourseResumeVariant(bret, rret); left != 0 && left != variant) {
+            char name[sizeof LessonFile];
+            lstrcpy(name, LessonFile);
+            std::snprintf(LessonFile, sizeof LessonFile, "kelv%d%s%d%d.lsn", left, lanmode == 'n' ? "n" : "e", bret, rret);
+            if (!lessonFileExists()) lstrcpy(LessonFile, name);
+        }
+    }
 
     if (showinfo == 1 || freetype == 1)
         startLesson(hWnd, kchar);
     else if (gameon == 0 && freetype == 0)
         resetToolbar(hWnd);
+}
+
+void RestartLesson(HWND hWnd, char kchar) {
+    if (justdoit != 1 || freetype != 0 || gameon != 0) return;
+    CourseForgetPlace();
+    startLesson(hWnd, kchar);
 }

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -111,6 +112,16 @@ const char kSchemaSql[] =
     " slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL, typed INTEGER NOT NULL,"
     " count INTEGER NOT NULL, PRIMARY KEY(slot, script, code, typed));";
 
+// The course: where each learner is in each lesson file, and their settings. Created in every
+// file opened, whatever its version, so that a file written before them gains them.
+const char kCourseSql[] =
+    "CREATE TABLE IF NOT EXISTS places("
+    " slot INTEGER NOT NULL, script TEXT NOT NULL, lesson TEXT NOT NULL, position INTEGER NOT NULL,"
+    " line INTEGER NOT NULL, chars INTEGER NOT NULL, ticks INTEGER NOT NULL, keys INTEGER NOT NULL,"
+    " wrong INTEGER NOT NULL, missed TEXT NOT NULL, PRIMARY KEY(slot, script, lesson));"
+    "CREATE TABLE IF NOT EXISTS settings("
+    " slot INTEGER NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL, PRIMARY KEY(slot, name));";
+
 void tell(HWND owner, const std::string& text) {
     if (told) return;
     told = true;
@@ -190,6 +201,8 @@ int tryOpen(const std::string& path) {
             return rc;
         }
     }
+    // A file that cannot take them still records lines; the course then lasts one run.
+    execAll(kCourseSql);
     if ((rc = sqlite3_prepare_v3(db,
              "INSERT INTO lines(at, slot, name, script, row_group, level, variant, chars, ticks, speed, wrong)"
              " VALUES(?,?,?,?,?,?,?,?,?,?,?)", -1, SQLITE_PREPARE_PERSISTENT, &insLine, nullptr)) != SQLITE_OK)
@@ -396,10 +409,11 @@ void HistoryClearSlot(HWND owner, int slot) {
     for (auto it = waiting.begin(); it != waiting.end();)
         it = it->line.slot == slot ? waiting.erase(it) : it + 1;
     if (!ready(owner)) return;
-    char sql[200];
+    char sql[320];
     std::snprintf(sql, sizeof sql,
                   "BEGIN IMMEDIATE; DELETE FROM lines WHERE slot = %d; DELETE FROM keys WHERE slot = %d;"
-                  " DELETE FROM slips WHERE slot = %d; COMMIT", slot, slot, slot);
+                   " DELETE FROM slips WHERE slot = %d; DELETE FROM places WHERE slot = %d;"
+                  " DELETE FROM settings WHERE slot = %d; COMMIT", slot, slot, slot, slot, slot);
     const int rc = execAll(sql);
     if (rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db)) execAll("ROLLBACK");
@@ -497,4 +511,79 @@ std::vector<HistoryLine> HistoryAllLines(int slot) {
     while (sqlite3_step(st) == SQLITE_ROW) out.push_back(lineOf(st));
     sqlite3_finalize(st);
     return out;
+}
+
+// [course] -------------------------------------------------------------------------------
+namespace {
+
+// Lesson names are matched without regard to case, as the files are.
+std::string lessonKey(const char* lesson) {
+    std::string k = lesson ? lesson : "";
+    for (char& c : k) c = char(std::tolower((unsigned char)c));
+    return k;
+}
+
+// Runs one statement with its text parameters bound in order; false when it could not.
+bool run(const char* sql, const std::vector<std::string>& texts, const std::vector<int64_t>& numbers) {
+    sqlite3_stmt* st = query(sql);
+    if (!st) return false;
+    int i = 1;
+    for (const std::string& t : texts) sqlite3_bind_text(st, i++, t.c_str(), int(t.size()), SQLITE_TRANSIENT);
+    for (int64_t n : numbers) sqlite3_bind_int64(st, i++, n);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+}  // namespace
+
+bool HistoryPlaceGet(int slot, char script, const char* lesson, HistoryPlace* place) {
+    sqlite3_stmt* st = query(
+        "SELECT position, line, chars, ticks, keys, wrong, missed FROM places"
+        " WHERE slot = ? AND script = ? AND lesson = ?");
+    if (!st) return false;
+    const std::string key = lessonKey(lesson);
+    sqlite3_bind_int(st, 1, slot);
+    sqlite3_bind_text(st, 2, scriptText(script), 1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+    const bool found = sqlite3_step(st) == SQLITE_ROW;
+    if (found) {
+        place->position = int32_t(sqlite3_column_int64(st, 0));
+        place->line = sqlite3_column_int(st, 1);
+        place->chars = sqlite3_column_int(st, 2);
+        place->ticks = int32_t(sqlite3_column_int64(st, 3));
+        place->keys = sqlite3_column_int(st, 4);
+        place->wrong = sqlite3_column_int(st, 5);
+        const unsigned char* m = sqlite3_column_text(st, 6);
+        place->missed = m ? reinterpret_cast<const char*>(m) : "";
+    }
+    sqlite3_finalize(st);
+    return found;
+}
+
+void HistoryPlaceSet(int slot, char script, const char* lesson, const HistoryPlace& p) {
+    if (refused) return;
+    run("INSERT OR REPLACE INTO places(script, lesson, missed, slot, position, line, chars, ticks, keys, wrong)"
+        " VALUES(?,?,?,?,?,?,?,?,?,?)",
+        {scriptText(script), lessonKey(lesson), p.missed}, {slot, p.position, p.line, p.chars, p.ticks, p.keys, p.wrong});
+}
+
+void HistoryPlaceForget(int slot, char script, const char* lesson) {
+    if (refused) return;
+    run("DELETE FROM places WHERE script = ? AND lesson = ? AND slot = ?", {scriptText(script), lessonKey(lesson)}, {slot});
+}
+
+int HistorySettingGet(int slot, const char* name, int fallback) {
+    sqlite3_stmt* st = query("SELECT value FROM settings WHERE slot = ? AND name = ?");
+    if (!st) return fallback;
+    sqlite3_bind_int(st, 1, slot);
+    sqlite3_bind_text(st, 2, name, -1, SQLITE_TRANSIENT);
+    const int value = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : fallback;
+    sqlite3_finalize(st);
+    return value;
+}
+
+void HistorySettingSet(int slot, const char* name, int value) {
+    if (refused) return;
+    run("INSERT OR REPLACE INTO settings(name, slot, value) VALUES(?,?,?)", {name}, {slot, value});
 }

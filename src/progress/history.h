@@ -68,6 +68,25 @@ std::vector<HistoryLine> HistoryAllLines(int slot);
 // The lines waiting in memory for a file that could not be written.
 int HistoryPending();
 
+// Where a learner is in a lesson file, kept per slot, script and lesson file (the course
+// tables, created beside the others in any file, old ones too).
+struct HistoryPlace {
+    int32_t position = 0;  // byte of the file where the line shown begins
+    int line = 0;          // its number in the pass, from 1
+    int chars = 0;         // the pass so far: characters of its completed lines
+    int32_t ticks = 0;     //   their typing time, 18.2 a second
+    int keys = 0;          //   key presses checked
+    int wrong = 0;         //   of these, wrong
+    std::string missed;    //   wrong keys by expected code: "code:count" pairs, space-separated
+};
+// False when the slot has no place in that lesson (or there is no file).
+bool HistoryPlaceGet(int slot, char script, const char* lesson, HistoryPlace* place);
+void HistoryPlaceSet(int slot, char script, const char* lesson, const HistoryPlace& place);
+void HistoryPlaceForget(int slot, char script, const char* lesson);
+// A user's setting by name (finger colours, speed goals); fallback when none is kept.
+int HistorySettingGet(int slot, const char* name, int fallback);
+void HistorySettingSet(int slot, const char* name, int value);
+
 // Tests: file faults the database sees from below ("full": every write fails for want of
 // room; "readonly": the file opens for reading only; null: none).
 void HistorySetFault(const char* fault);

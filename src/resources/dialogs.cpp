@@ -58,6 +58,22 @@ const DialogItemTemplate progressItems[] = {
     {K::Picture, 1101, nullptr, 6, 18, 340, 246, 0},
 };
 
+// "Lesson Complete": the pass's figures and verdict; Enter takes the suggestion (the
+// default button), Escape goes back to the lesson. The goal field comes after the buttons
+// in the Tab order, so that the window opens on the suggestion.
+const DialogItemTemplate summaryItems[] = {
+    {K::DefPushButton, 1, "&Enter", 8, 122, 150, 14, kStop},
+    {K::PushButton, 2, "&Back to the Lesson", 164, 122, 84, 14, kStop},
+    {K::Edit, 1206, nullptr, 130, 98, 30, 12, kStop | dlg::WS_BORDER},
+    {K::Text, 1201, "", 8, 6, 240, 10, 0},
+    {K::Text, 1202, "", 8, 22, 240, 10, 0},
+    {K::Text, 1203, "", 8, 36, 240, 10, 0},
+    {K::Text, 1204, "", 8, 50, 240, 10, 0},
+    {K::Text, 1205, "", 8, 64, 240, 10, 0},
+    {K::Text, 1207, "", 8, 80, 240, 10, 0},
+    {K::Text, 1208, "Speed goal (w/m):", 8, 100, 120, 10, 0},
+};
+
 const DialogTemplate templates[] = {
     {"listdialog", "User Identification", kModal, 45, 64, 153, 86, listItems, int(std::size(listItems))},
     {"namedialog", "Denomination", kModal, 77, 67, 112, 43, nameItems, int(std::size(nameItems))},
@@ -65,6 +81,8 @@ const DialogTemplate templates[] = {
      int(std::size(infoItems))},
     {"progressdialog", "Progress", kModal | dlg::WS_SYSMENU, 8, 8, 482, 270, progressItems,
      int(std::size(progressItems))},
+    {"summarydialog", "Lesson Complete", kModal | dlg::WS_SYSMENU, 40, 20, 256, 144, summaryItems,
+     int(std::size(summaryItems))},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // dialogs.h - the dialog templates: "listdialog", "namedialog", "infodialog" and
-// "progressdialog".
+// "progressdialog" and "summarydialog".
 //
 // Positions and sizes are in dialog units of the dialog's font (a quarter of the average
 // letter across, an eighth of the cell down); the dialog manager lays them out.
