@@ -18,9 +18,10 @@ namespace {
 
 constexpr int kFace = 7, kShadow = 8, kGrey = 8;  // palette indices
 constexpr int kLeft = 140;     // from MTOOLX3: over the panels right of the user panel
-constexpr int kMostWidth = 420;
+constexpr int kMostWidth = 300;
 constexpr int kHeight = 20;    // as the script flags
 constexpr int kFaceFont = 17;  // the Devanagari band's cell height
+constexpr int kHintFont = 26;  // the first screen's line
 
 std::string callerText;        // a drill's own text; empty: the lesson
 bool callerSet = false;
@@ -124,10 +125,13 @@ void CourseBand(HDC hDC) {
 void CourseHint(HDC hDC) {
     // Before the first lesson only: afterwards the work area is the lesson's.
     if (gameon == 1 || freetype == 1 || justdoit == 1 || tem == 1) return;
-    const HGDIOBJ old = SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
+    // In the Latin face whatever the script: the words are English.
+    const HFONT font = FontMaker(kHintFont, 0, "Times New Roman");
+    const HGDIOBJ old = SelectObject(hDC, font);
     SetBkMode(hDC, TRANSPARENT);
     ColorMaker(kGrey);
     SetTextColor(hDC, CurrentColor());
     TextOut(hDC, TCOL, TROW + 10, kCourseHint, lstrlen(kCourseHint));
     SelectObject(hDC, old);
+    DeleteObject(font);
 }

@@ -123,3 +123,5 @@ void FingerUserChosen(HWND hWnd);
 // an exercise runs.
 void FingerHint(HDC hDC);
 const char* FingerHintText();  // as last drawn, empty when none
+// Colours off and forgotten, as at start-up (CourseReset).
+void FingerReset();

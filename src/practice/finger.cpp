@@ -2,9 +2,10 @@
 // for the next key at the right of the help line.
 //
 // The standard touch-typing assignment, by the key's place: the same for both scripts, whose
-// codes sit on the same keys. Left hand from the little finger to the index on the columns
-// 1-2 ... 4-5 of the home row; both index fingers take two columns each; the right little
-// finger takes everything to the right of its home key. Mirrored fingers share a colour.
+// codes sit on the same keys. By column of the grid, in every row: the left little finger
+// takes the first two (` 1, Q, A, Z), ring and middle one each, both index fingers two each
+// (4 5 R T F G V B and 6 7 Y U H J N M), then middle and ring, and the right little finger
+// everything further right. Mirrored fingers share a colour.
 #include <cstdio>
 
 #include "core/globals.h"
@@ -27,8 +28,8 @@ char hint[60] = "";
 int fingerAt(int row, int column) {
     if (row == 5) return column == 3 ? 5 : 0;  // the space bar; the rest of the row is blank
     if (row < 1 || row > 4) return 0;
-    // The number row sits half a key left of the letters: its columns count one less.
-    const int c = row == 1 ? column + 1 : column;
+    // Every row alike: the number row's 1 is above Q and the gap before A and Z is a blank key.
+    const int c = column;
     if (c <= 2) return 1;
     if (c == 3) return 2;
     if (c == 4) return 3;
@@ -122,3 +123,9 @@ void FingerHint(HDC hDC) {
 }
 
 const char* FingerHintText() { return hint; }
+
+void FingerReset() {
+    on = false;
+    hint[0] = 0;
+    SetKeyTint(nullptr);
+}

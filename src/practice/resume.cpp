@@ -137,4 +137,6 @@ void CourseReset() {
     running = false;
     lastPass = PassCounts{};
     CourseBandSetText(nullptr);
+    ForgetMark();
+    FingerReset();
 }

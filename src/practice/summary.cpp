@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "draw/kit.h"
 #include "practice/course.h"
 #include "progress/history.h"
 
@@ -215,6 +216,8 @@ BOOL SUMMARYDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
 UINT CourseSummary(HWND hWnd) {
     shown = Shown{};
     shown.owner = hWnd;
+    // The last key's pressed look ends before the window takes over the screen.
+    StopThat(0.05f);
     const HINSTANCE inst = GetWindowWord(hWnd, GWW_HINSTANCE);
     const FARPROC proc = MakeProcInstance(FARPROC(SUMMARYDIALOGPROC), inst);
     const int result = DialogBox(inst, "summarydialog", hWnd, proc);

@@ -12,6 +12,7 @@
 #include "platform/user/user_private.h"
 #include "draw/messenger.h"
 #include "resources/resources.h"
+#include "practice/course.h"
 #include "progress/history.h"
 #include "users/users.h"
 
@@ -65,6 +66,7 @@ void HeadlessTest::SetUp() {
     RegisterResources();
     MouseMessengerForget();    // the help line's memory of the last hover
     UsersForgetDialogMemory();  // and the user dialog's of a Reset or Rename
+    CourseReset();              // and the course's of the lesson running, its finger colours
     HistoryClose();             // the history of the last test's folder
     HistorySetFault(nullptr);
     host = std::make_unique<HeadlessHost>();
