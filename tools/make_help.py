@@ -73,6 +73,29 @@ lesson has two texts; Kelvaran picks one each time you start it.</p>
 the lit key tells you where to go. When a capital or a shifted sign is next, both Shift keys
 light too: hold Shift with the little finger of the other hand.</p>
 
+<h2>Going on, the end of a pass, and mistakes</h2>
+<p><b>Where you left off.</b> Kelvaran remembers, for each user and script, the line you
+reached in each lesson. Choose the lesson again, even after quitting, and it goes on at that
+line, in the same text. The band at the top right names the lesson and the line, for
+example <i>Home Row &middot; Level 1 &middot; line 12 of 40</i>.</p>
+<p><b>Lessons &rarr; Start Lesson Over</b> starts the running lesson again from its first
+line.</p>
+<p><b>Lesson Complete.</b> After the last line of a lesson's text a window sums up the pass:
+its speed and accuracy, the time it took and the keys you missed most. The pass mark is
+98&nbsp;% accuracy and a speed goal for the level, which you may change in the window (type
+the new goal and press Enter to see the verdict against it; it is kept for you). It suggests
+what to take next: the next level or row group when you passed, the same lesson otherwise.
+<b>Enter</b> takes the suggestion; <b>Escape</b> goes back to the lesson, which starts its
+text again.</p>
+<p><b>Mistakes.</b> A wrong key flashes, in magenta, the key you pressed on the on-screen
+keyboard, and the letter you should have typed is marked in yellow in the lesson line until
+you type it.</p>
+<p><b>Options &rarr; Finger Colours</b> colours each key by the finger that types it (both
+index fingers blue, middle fingers green, ring fingers yellow, little fingers pink, the
+space bar for the thumbs); the key to press next is still lit red, and the help line at the
+bottom right names its finger, for example <i>Next key: right index</i>. The choice is kept
+for each user.</p>
+
 <h2>The scripts and the Devanagari keys</h2>
 <p>Both scripts use the same keys. With the Devanagari script the keyboard shows the
 Devanagari letters in the Nirvel face, on the traditional Devanagari typewriter arrangement;

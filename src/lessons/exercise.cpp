@@ -164,7 +164,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
             grabtime = 0;
         }
         // A wrong key is pressed in a colour of its own.
-        if (right || qdisp == 1) PressKey(hDC, kchar);
+        if (right) PressKey(hDC, kchar);
         else WrongKeyFlash(hDC, kchar);
     }
 

@@ -52,10 +52,12 @@ std::string devNumber(int n) {
     return out;
 }
 
-// The band's words in the script's letters: the face's codes for Devanagari.
-std::string devanagariWords(int row, int level, int line, int lines) {
-    return std::string(kDevRows[row]) + " " + kDevRow + ", " + kDevLevel + " " + devNumber(level) + ", " +
-           kDevLine + " " + devNumber(line) + ", " + kDevOf + " " + devNumber(lines);
+// The band's words in the script's letters: the face's codes for Devanagari. The short
+// form leaves out the words for row and level.
+std::string devanagariWords(int row, int level, int line, int lines, bool brief) {
+    const std::string where = brief ? std::string(kDevRows[row]) + " " + devNumber(level)
+                                    : std::string(kDevRows[row]) + " " + kDevRow + ", " + kDevLevel + " " + devNumber(level);
+    return where + ", " + kDevLine + " " + devNumber(line) + ", " + kDevOf + " " + devNumber(lines);
 }
 
 void erase(HDC hDC, const RECT& r) { RangeErase(hDC, r.left - 1, r.top - 1, r.right + 1, r.bottom + 1, kFace); }
@@ -97,7 +99,7 @@ void CourseBand(HDC hDC) {
     }
     const bool devanagari = !callerSet && lanmode != 'e';
     std::string text = callerSet ? callerText
-                       : devanagari ? devanagariWords(row, level, CourseLine(), CourseLines())
+                       : devanagari ? devanagariWords(row, level, CourseLine(), CourseLines(), false)
                                     : CourseLessonWords(LessonFile, CourseLine(), CourseLines());
     std::snprintf(drawn, sizeof drawn, "%s", text.c_str());
     if (!devanagari) {
@@ -114,6 +116,10 @@ void CourseBand(HDC hDC) {
     MessageFrame(hDC, r.left, r.top, r.right, r.bottom, "", kFace, kShadow, 1);
     const HFONT font = FontMaker(kFaceFont, 0, "Nirvel");
     const HGDIOBJ old = SelectObject(hDC, font);
+    if (LOWORD(GetTextExtent(hDC, drawn, lstrlen(drawn))) > r.right - r.left - 8) {
+        text = devanagariWords(row, level, CourseLine(), CourseLines(), true);
+        std::snprintf(drawn, sizeof drawn, "%s", text.c_str());
+    }
     SetBkMode(hDC, TRANSPARENT);
     ColorMaker(1);
     SetTextColor(hDC, CurrentColor());
