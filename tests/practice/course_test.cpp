@@ -1,5 +1,7 @@
 // course_test.cpp - lessons that go on where they were left, the end of a pass and its
 // summary, the pass mark, a wrong key shown, and the finger of every key.
+#include <sqlite3.h>
+
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -101,7 +103,25 @@ protected:
 
 // Two users, two scripts, each left at another line; a quit and a start; each lesson chosen
 // again shows the line it was left at, in the text it was left in; a new user starts at 1.
+// The history file was written by a program without the course: it gains its tables.
 TEST_F(Course, ALessonChosenAgainGoesOnAtTheLineItWasLeftPerUserAndScript) {
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(kHistoryFile, &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE lines(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, slot INTEGER NOT NULL,"
+                               " name TEXT NOT NULL, script TEXT NOT NULL, row_group INTEGER NOT NULL, level INTEGER NOT NULL,"
+                               " variant INTEGER NOT NULL, chars INTEGER NOT NULL, ticks INTEGER NOT NULL, speed REAL,"
+                               " wrong INTEGER NOT NULL);"
+                               "CREATE TABLE keys(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
+                               " expected INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY(slot, script, code));"
+                               "CREATE TABLE slips(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
+                               " typed INTEGER NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(slot, script, code, typed));"
+                               "PRAGMA user_version = 1;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
     struct Left {
         int user;
         UINT script;
