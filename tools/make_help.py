@@ -90,7 +90,7 @@ text again.</p>
 <p><b>Mistakes.</b> A wrong key flashes, in magenta, the key you pressed on the on-screen
 keyboard, and the letter you should have typed is marked in yellow in the lesson line until
 you type it.</p>
-<p><b>Options &rarr; Finger Colours</b> colours each key by the finger that types it (both
+<p><b>Options &rarr; Finger Colours</b> (Alt+O, I) colours each key by the finger that types it (both
 index fingers blue, middle fingers green, ring fingers yellow, little fingers pink, the
 space bar for the thumbs); the key to press next is still lit red, and the help line at the
 bottom right names its finger, for example <i>Next key: right index</i>. The choice is kept

@@ -35,7 +35,7 @@ const MENUITEMTEMPLATE kMenu[] = {
     {1, "Start &Lesson Over", 140, 0},
     {0, "&Options", 0, P},
     {1, "&Font", 103, 0},
-    {1, "&Finger Colours", 141, 0},
+    {1, "F&inger Colours", 141, 0},  // F is the Font's key
     {1, nullptr, 0, S},
     {1, "&Lessons Mode", 118, G},
     {1, "F&ree Hand Mode", 121, 0},

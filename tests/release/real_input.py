@@ -23,6 +23,7 @@ PROGRAM = os.path.join(BUILD, "kelvaran")
 RENDER = os.path.join(BUILD, "kelvaran_e2e_render")
 DISPLAY = os.environ["DISPLAY"]
 RED, WHITE, BLUE = (255, 0, 0), (255, 255, 255), (0, 0, 255)
+MARK = (255, 255, 0)  # the cell of the letter wanted after a wrong key
 
 passed = failed = 0
 step_name = "start"
@@ -255,7 +256,7 @@ def work_img(lay, img):
 def type_line(lay, wrong_at=None, count=None):
     """Types the line shown, key by lit key, until the next line replaces it (or count keys,
     for a text that follows itself). Returns the codes typed. At index wrong_at a wrong key
-    comes first, which must change nothing."""
+    comes first, which marks the letter wanted and changes nothing else."""
     typed = []
     line = question_img(lay, settled())
     for i in range(30):
@@ -264,14 +265,19 @@ def type_line(lay, wrong_at=None, count=None):
             before = settled()
             press("q" if code not in "qQ" else "w")
             after = settled()
-            check("a wrong key leaves the line and the lit key as they were",
-                  same(question_img(lay, after), question_img(lay, before)) and lit_codes(lay, after) == {code})
+            # The letter wanted is marked in the line; the same key stays lit.
+            check("a wrong key marks the letter wanted and leaves the lit key as it was",
+                  not same(question_img(lay, after), question_img(lay, before))
+                  and MARK in question_img(lay, after).convert("RGB").getdata() and lit_codes(lay, after) == {code})
         shown = work_img(lay, shot())
         press(code)
         typed.append(code)
         # A right key always changes the typed line: wait for that before looking again, so a
         # slow screen is not taken for one that has settled without the key.
         wait_for("the key to show", lambda: not same(work_img(lay, shot()), shown), 10)
+        if i == wrong_at:
+            check("the letter typed right is no longer marked",
+                  MARK not in question_img(lay, settled()).convert("RGB").getdata())
         if len(typed) == count or not same(question_img(lay, settled()), line):
             return "".join(typed)
     raise Failure(f"{step_name}: the line never ended")
