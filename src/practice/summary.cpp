@@ -20,7 +20,8 @@
 namespace {
 
 constexpr int kTitle = 1201, kFigures = 1202, kTime = 1203, kMissed = 1204, kMark = 1205, kGoal = 1206,
-              kVerdict = 1207, kGoalLabel = 1208;
+              kVerdict = 1207, kGoalLabel = 1208, kLetters = 1209;
+constexpr int kBlack = 1, kWhite = 10;  // palette indices
 constexpr int kMostGoal = 300;         // w/m
 constexpr double kWordChars = 8.0, kTicksPerMinute = 1092.0;
 constexpr int kMissedShown = 3;
@@ -47,9 +48,8 @@ struct Shown {
     UINT next = 0;
 } shown;
 
-// "f (3), j (2)": the keys missed most, most first; the key's own character in either script
-// (the Devanagari letter is typed on that key).
-std::string missedWords(const std::string& missed) {
+// The codes missed most, most first, with their counts.
+std::vector<std::pair<int, int>> missedMost(const std::string& missed) {
     std::vector<std::pair<int, int>> counts;
     std::istringstream in(missed);
     std::string pair;
@@ -58,14 +58,66 @@ std::string missedWords(const std::string& missed) {
         if (std::sscanf(pair.c_str(), "%d:%d", &code, &count) == 2 && count > 0) counts.push_back({code, count});
     }
     std::stable_sort(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second > b.second; });
+    if (counts.size() > size_t(kMissedShown)) counts.resize(size_t(kMissedShown));
+    return counts;
+}
+
+// "f (3), j (2)": the keys missed most, by the key's own character (the Devanagari letter is
+// typed on that key).
+std::string missedWords(const std::string& missed) {
+    const std::vector<std::pair<int, int>> counts = missedMost(missed);
     std::string out;
-    for (size_t i = 0; i < counts.size() && i < size_t(kMissedShown); ++i) {
+    for (size_t i = 0; i < counts.size(); ++i) {
         if (!out.empty()) out += ", ";
         const int code = counts[i].first;
         out += code == ' ' ? std::string("Space") : std::string(1, char(code));
         out += " (" + std::to_string(counts[i].second) + ")";
     }
     return out.empty() ? "none" : out;
+}
+
+HBITMAP letters = 0;  // the picture of the letters missed most
+
+// The letters missed most as the Devanagari face draws them, each after the key that types
+// it: "f ा (3)". The English script's keys are their own letters: the picture stays blank.
+void drawLetters(HWND hDlg, const std::string& missed) {
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(GetDlgItem(hDlg, kLetters), &rc);
+    const int w = std::max(1, int(rc.right - rc.left)), h = std::max(1, int(rc.bottom - rc.top));
+    const HDC mem = CreateCompatibleDC(0);
+    if (!letters) letters = CreateCompatibleBitmap(mem, w, h);
+    const HGDIOBJ oldBitmap = SelectObject(mem, letters);
+    ColorMaker(kWhite);
+    const HBRUSH white = CreateSolidBrush(CurrentColor());
+    const RECT all{0, 0, w, h};
+    FillRect(mem, &all, white);
+    DeleteObject(white);
+    if (lanmode != 'e') {
+        SetBkMode(mem, TRANSPARENT);
+        ColorMaker(kBlack);
+        SetTextColor(mem, CurrentColor());
+        const HFONT face = FontMaker(h, 0, "Nirvel"), latin = FontMaker(h - 2, 0, "Times New Roman");
+        const HGDIOBJ oldFont = SelectObject(mem, latin);
+        int x = 2;
+        for (const auto& [code, count] : missedMost(missed)) {
+            const char key[2] = {char(code), 0};
+            const std::string n = code == ' ' ? std::string("Space ") : std::string(key) + " ";
+            SelectObject(mem, latin);
+            TextOut(mem, x, 1, n.c_str(), int(n.size()));
+            x += LOWORD(GetTextExtent(mem, n.c_str(), int(n.size())));
+            if (code != ' ') {
+                SelectObject(mem, face);
+                TextOut(mem, x, 0, key, 1);
+                x += std::max<int>(6, LOWORD(GetTextExtent(mem, key, 1))) + 4;
+            }
+        }
+        SelectObject(mem, oldFont);
+        DeleteObject(face);
+        DeleteObject(latin);
+    }
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    SendDlgItemMessage(hDlg, kLetters, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(letters));
 }
 
 void evaluate(HWND hDlg) {
@@ -180,6 +232,7 @@ BOOL SUMMARYDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
                       seconds % 60, p.chars, p.wrong);
         SetDlgItemText(hDlg, kTime, text);
         SetDlgItemText(hDlg, kMissed, ("Keys missed most: " + missedWords(p.missed)).c_str());
+        drawLetters(hDlg, p.missed);
         std::snprintf(text, sizeof text, "Speed goal for Level %d (w/m):", shown.level);
         SetDlgItemText(hDlg, kGoalLabel, text);
         std::snprintf(text, sizeof text, "%d", shown.goal);
@@ -222,5 +275,7 @@ UINT CourseSummary(HWND hWnd) {
     const FARPROC proc = MakeProcInstance(FARPROC(SUMMARYDIALOGPROC), inst);
     const int result = DialogBox(inst, "summarydialog", hWnd, proc);
     FreeProcInstance(proc);
+    if (letters) DeleteObject(letters);
+    letters = 0;
     return result == 1 ? shown.next : 0;
 }

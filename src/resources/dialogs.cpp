@@ -68,10 +68,12 @@ const DialogItemTemplate summaryItems[] = {
     {K::Text, 1201, "", 8, 6, 240, 10, 0},
     {K::Text, 1202, "", 8, 22, 240, 10, 0},
     {K::Text, 1203, "", 8, 36, 240, 10, 0},
-    {K::Text, 1204, "", 8, 50, 240, 10, 0},
+    {K::Text, 1204, "", 8, 50, 140, 10, 0},
     {K::Text, 1205, "", 8, 64, 240, 10, 0},
     {K::Text, 1207, "", 8, 80, 240, 10, 0},
     {K::Text, 1208, "Speed goal (w/m):", 8, 100, 120, 10, 0},
+    // The letters missed most in the script's face (drawn by the program).
+    {K::Picture, 1209, nullptr, 150, 48, 98, 13, 0},
 };
 
 const DialogTemplate templates[] = {
