@@ -47,9 +47,11 @@ KeyTintFn tintFn = nullptr;
 bool faceTinted = false;
 COLORREF faceTint = 0;
 
-// Whether the key at row, column drawn in focolo takes a tint; sets it for the next draws.
-void tintFor(int row, int column, int focolo) {
-    faceTinted = tintFn && focolo == kPanel && row > 0 && tintFn(row, column, &faceTint);
+// Whether the key at row, column of the keyboard at (c1, r1) drawn in focolo takes a tint;
+// sets it for the next draws. Only the window's own keyboard is tinted: a keyboard drawn
+// elsewhere (the Progress window's) has colours of its own to show.
+void tintFor(int c1, int r1, int row, int column, int focolo) {
+    faceTinted = tintFn && focolo == kPanel && row > 0 && c1 == CNO && r1 == RNO && tintFn(row, column, &faceTint);
 }
 
 bool sameFace(const char* a, const char* b) {
@@ -229,7 +231,7 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
         LocationFinder(c1, r1, kchar);
         if (!KeyFound()) return;  // a code without a key lights and presses nothing
         const KeySpot spot = KeyOf(kchar);
-        tintFor(spot.row, spot.column, focolo);
+        tintFor(c1, r1, spot.row, spot.column, focolo);
         KeyPusher(hDC, cnum, rnum, cnum + wid, rnum + hgt, spres, kchar, focolo, bacolo);
         faceTinted = false;
         return;
@@ -251,7 +253,7 @@ void KeyBoardLayout(HDC hDC, int c1, int r1, int pres, int spres, char kchar, in
         for (int column = 1; column <= kRowKeys[row]; ++column) {
             const GridKey& k = GridAt(row, column);
             const int x = c1 + k.x;
-            if (!k.blank) tintFor(row, column, focolo);
+            if (!k.blank) tintFor(c1, r1, row, column, focolo);
             KeyPusher(hDC, x, y, x + k.width, y + k.height, spres, kchar,
                       k.blank ? kBlank : focolo, k.blank ? kShade : bacolo);
             faceTinted = false;
@@ -289,7 +291,7 @@ void FlashKey(HDC hDC, char ch, int pressColo) {
     KeyButton(hDC, c, r, c1, r1, pressColo, kShade, dip, 1, 1, ch);
     HoldLook(hDC, c - dip - 3, r - 3, c1 + dip + 5, r1 + dip + 5, kPressSeconds);
     const KeySpot spot = KeyOf(ch);
-    tintFor(spot.row, spot.column, kPanel);
+    tintFor(CNO, RNO, spot.row, spot.column, kPanel);
     KeyButton(hDC, c, r, c1, r1, kPanel, kShade, dip, 0, 1, ch);
     faceTinted = false;
 }

@@ -34,9 +34,10 @@ void PressKey(HDC hDC, char ch);
 // The lit key of ch put back to normal, and the Shift keys with it.
 void PutKeyBack(HDC hDC, char ch);
 
-// Key faces by finger: a character key drawn in the normal face (7) takes the colour tint
-// gives for its place (row 1..5, column), when tint gives one; null: plain faces. The lit
-// key (red) and the keys without characters are never tinted.
+// Key faces by finger: a character key of the window's keyboard (at CNO, RNO) drawn in the
+// normal face (7) takes the colour tint gives for its place (row 1..5, column), when tint
+// gives one; null: plain faces. The lit key (red), the keys without characters and keyboards
+// drawn elsewhere are never tinted.
 using KeyTintFn = bool (*)(int row, int column, COLORREF* face);
 void SetKeyTint(KeyTintFn tint);
 // The key of ch pressed in face colour pressColo for one tick without holding the thread,

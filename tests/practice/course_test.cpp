@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/tutor_fixture.h"
 #include "core/globals.h"
+#include "draw/kit.h"
 #include "draw/messenger.h"
 #include "keyboard/keyboard.h"
 #include "keyboard/keygrid.h"
@@ -392,6 +393,15 @@ TEST_F(Course, FingerColoursTintEveryKeyInBothScriptsAndAreKeptPerUser) {
         }
         EXPECT_EQ(std::string(FingerHintText()), std::string("Next key: ") + FingerName(FingerOf(rechar)));
     }
+    // A keyboard drawn elsewhere (the Progress window's) keeps its own colours.
+    MemoryCanvas elsewhere(700, 450);
+    const HFONT font = FontMaker(17, 0, FontName);
+    const HGDIOBJ old = SelectObject(elsewhere.dc(), font);
+    KeyBoardLayout(elsewhere.dc(), 100, 200, 0, 0, 0, 7, 8);
+    SelectObject(elsewhere.dc(), old);
+    DeleteObject(font);
+    EXPECT_EQ(elsewhere.at(155 + 2, 243 + 2), PaletteColor(7)) << "q's face, not tinted";
+
     chooseUser(1);
     EXPECT_FALSE(FingerColoursOn()) << "the other user has them off";
     chooseUser(0);
