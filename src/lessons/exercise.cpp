@@ -86,7 +86,7 @@ void showNewLine(HDC hDC, int c, int r) {
     writeLine(hDC, c, r, questext, 0, kBlue, 0, c, r + 40);
     rechar = questext[0];
     LightKey(hDC, rechar);
-    CourseLineShown(hDC, start, newPass, LessonLinesFrom(LessonPosition()));
+    CourseLineShown(hDC, start, newPass, LessonLinesFrom(LessonPosition()), LessonLength());
     FingerHint(hDC);
 }
 
@@ -174,7 +174,7 @@ void TextWriter(HWND hWnd, HDC hDC, int c, int r, char kchar, int pres, int tfre
     // left this lesson.
     if (qdisp == 1) {
         di = -1;
-        const int32_t resume = CourseResumePosition();
+        const int32_t resume = CourseResumePosition(LessonLength());
         if (resume > 0 && LessonLinesFrom(resume) > 0) {
             qdisp = 0;
             LessonSeek(resume);

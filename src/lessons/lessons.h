@@ -32,6 +32,8 @@ void LessonSeek(int32_t position);
 // How many lines GetFromFile would still give from position before LessonFile starts over
 // (0: none, so a line read there would be the file's first again).
 int LessonLinesFrom(int32_t position);
+// The length of LessonFile as the reader takes it (at most kLessonMaxBytes), 0 when missing.
+int32_t LessonLength();
 
 // [exercise.cpp] --------------------------------------------------------------------------
 // The typing exercise at (c, r): a key press (pres 1), the lesson start (pres 0) or a

@@ -98,3 +98,12 @@ int LessonLinesFrom(int32_t position) {
     }
     return lines;
 }
+
+int32_t LessonLength() {
+    OFSTRUCT of;
+    const HFILE file = OpenFile(LessonFile, &of, OF_READ);
+    if (file == HFILE_ERROR) return 0;
+    const int32_t length = _llseek(file, 0, 2);
+    _lclose(file);
+    return length < 0 ? 0 : length > kLessonMaxBytes ? kLessonMaxBytes : length;
+}

@@ -25,7 +25,8 @@ constexpr UINT kWeakKeysCommand = 130;   // "Practise &Weak Keys", when the menu
 // The lesson's first line is about to be read: the byte where the current user left
 // LessonFile in the current script (0: its start). Also starts the pass's counts afresh, or
 // from where they were left.
-int32_t CourseResumePosition();
+// length: the file's length now; a place kept for a text of another length is not used.
+int32_t CourseResumePosition(int32_t length);
 // The resumed place could not be used (the file changed): the pass starts at its first line.
 void CourseResumeRefused();
 // The variant (1, 2) of row group, level in the current script that the current user left
@@ -33,7 +34,7 @@ void CourseResumeRefused();
 int CourseResumeVariant(int rowGroup, int level);
 // A line is shown; it begins at position; newPass: it is the first of a pass; left: the
 // lines after it in the pass. The place is kept and the band drawn.
-void CourseLineShown(HDC hDC, int32_t position, bool newPass, int left);
+void CourseLineShown(HDC hDC, int32_t position, bool newPass, int left, int32_t length);
 // A key press checked against the expected character.
 void CourseKey(char expected, char typed);
 // A line typed to its end: its characters and the ticks it took; last: the pass's last line

@@ -55,13 +55,15 @@ void clearCounts() {
 
 }  // namespace
 
-int32_t CourseResumePosition() {
+int32_t CourseResumePosition(int32_t length) {
     running = false;
     pass = HistoryPlace{};
     passLines = 0;
     if (!kept()) return 0;
     HistoryPlace p;
     if (!HistoryPlaceGet(slotNow(), scriptNow(), LessonFile, &p) || p.position <= 0 || p.line < 1) return 0;
+    // The text has changed since (a new version of the lessons): its first line.
+    if (p.length != length) return 0;
     pass = p;
     return p.position;
 }
@@ -79,7 +81,7 @@ int CourseResumeVariant(int rowGroup, int level) {
     return 0;
 }
 
-void CourseLineShown(HDC hDC, int32_t position, bool newPass, int left) {
+void CourseLineShown(HDC hDC, int32_t position, bool newPass, int left, int32_t length) {
     if (newPass) {
         clearCounts();
         pass.line = 1;
@@ -89,6 +91,7 @@ void CourseLineShown(HDC hDC, int32_t position, bool newPass, int left) {
     // A resumed lesson's first line keeps the number it was left at.
     running = true;
     pass.position = position;
+    pass.length = length;
     passLines = pass.line + (left > 0 ? left : 0);
     if (kept()) HistoryPlaceSet(slotNow(), scriptNow(), LessonFile, pass);
     CourseBand(hDC);

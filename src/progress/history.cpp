@@ -116,7 +116,7 @@ const char kSchemaSql[] =
 // file opened, whatever its version, so that a file written before them gains them.
 const char kCourseSql[] =
     "CREATE TABLE IF NOT EXISTS places("
-    " slot INTEGER NOT NULL, script TEXT NOT NULL, lesson TEXT NOT NULL, position INTEGER NOT NULL,"
+    " slot INTEGER NOT NULL, script TEXT NOT NULL, lesson TEXT NOT NULL, length INTEGER NOT NULL, position INTEGER NOT NULL,"
     " line INTEGER NOT NULL, chars INTEGER NOT NULL, ticks INTEGER NOT NULL, keys INTEGER NOT NULL,"
     " wrong INTEGER NOT NULL, missed TEXT NOT NULL, PRIMARY KEY(slot, script, lesson));"
     "CREATE TABLE IF NOT EXISTS settings("
@@ -539,7 +539,7 @@ bool run(const char* sql, const std::vector<std::string>& texts, const std::vect
 
 bool HistoryPlaceGet(int slot, char script, const char* lesson, HistoryPlace* place) {
     sqlite3_stmt* st = query(
-        "SELECT position, line, chars, ticks, keys, wrong, missed FROM places"
+        "SELECT position, line, chars, ticks, keys, wrong, missed, length FROM places"
         " WHERE slot = ? AND script = ? AND lesson = ?");
     if (!st) return false;
     const std::string key = lessonKey(lesson);
@@ -556,6 +556,7 @@ bool HistoryPlaceGet(int slot, char script, const char* lesson, HistoryPlace* pl
         place->wrong = sqlite3_column_int(st, 5);
         const unsigned char* m = sqlite3_column_text(st, 6);
         place->missed = m ? reinterpret_cast<const char*>(m) : "";
+        place->length = int32_t(sqlite3_column_int64(st, 7));
     }
     sqlite3_finalize(st);
     return found;
@@ -563,9 +564,10 @@ bool HistoryPlaceGet(int slot, char script, const char* lesson, HistoryPlace* pl
 
 void HistoryPlaceSet(int slot, char script, const char* lesson, const HistoryPlace& p) {
     if (refused) return;
-    run("INSERT OR REPLACE INTO places(script, lesson, missed, slot, position, line, chars, ticks, keys, wrong)"
-        " VALUES(?,?,?,?,?,?,?,?,?,?)",
-        {scriptText(script), lessonKey(lesson), p.missed}, {slot, p.position, p.line, p.chars, p.ticks, p.keys, p.wrong});
+    run("INSERT OR REPLACE INTO places(script, lesson, missed, slot, length, position, line, chars, ticks, keys, wrong)"
+        " VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+        {scriptText(script), lessonKey(lesson), p.missed},
+        {slot, p.length, p.position, p.line, p.chars, p.ticks, p.keys, p.wrong});
 }
 
 void HistoryPlaceForget(int slot, char script, const char* lesson) {

@@ -71,6 +71,7 @@ int HistoryPending();
 // Where a learner is in a lesson file, kept per slot, script and lesson file (the course
 // tables, created beside the others in any file, old ones too).
 struct HistoryPlace {
+    int32_t length = 0;    // the lesson file's length then: another text is not gone on in
     int32_t position = 0;  // byte of the file where the line shown begins
     int line = 0;          // its number in the pass, from 1
     int chars = 0;         // the pass so far: characters of its completed lines

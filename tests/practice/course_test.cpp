@@ -104,7 +104,8 @@ protected:
 
 // Two users, two scripts, each left at another line; a quit and a start; each lesson chosen
 // again shows the line it was left at, in the text it was left in; a new user starts at 1.
-// The history file was written by a program without the course: it gains its tables.
+// The history file was written by a program without the course: it gains its tables. A
+// changed lesson text starts at its first line.
 TEST_F(Course, ALessonChosenAgainGoesOnAtTheLineItWasLeftPerUserAndScript) {
     {
         sqlite3* db = nullptr;
@@ -153,6 +154,13 @@ TEST_F(Course, ALessonChosenAgainGoesOnAtTheLineItWasLeftPerUserAndScript) {
     command(105);
     drain();
     EXPECT_EQ(std::string(questext).substr(2, 1), "1") << "a new user starts at the first line";
+    // New texts for the lesson (another version of the lessons): where user 0 was means
+    // nothing in them.
+    for (const char* name : {"kelv1e11.lsn", "kelv2e11.lsn"}) std::ofstream(name, std::ios::binary) << lessonText("x1", 7);
+    chooseUser(0);
+    command(105);
+    drain();
+    EXPECT_EQ(shown(), "x11") << "a changed text starts at its first line";
 }
 
 // Start Lesson Over and a Reset in the user dialog both give the first line, and it stays so
