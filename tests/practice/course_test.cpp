@@ -259,6 +259,20 @@ TEST_F(Course, APassEndsWithItsSummaryAndEnterTakesTheSuggestion) {
     EXPECT_EQ(after.rfind("Not passed yet (speed)", 0), 0u) << before << " / " << after;
     EXPECT_EQ(SpeedGoal(1), 250);
     EXPECT_NE(std::string(LessonFile).find("e11"), std::string::npos) << "not passed: the same lesson";
+    // In Devanagari the letters missed are drawn in the face beside their keys.
+    for (const char* name : {"kelv1n11.lsn", "kelv2n11.lsn"}) std::ofstream(name, std::ios::binary) << lessonText("n1", 3);
+    command(123);
+    command(kStartOverCommand);
+    bool pictured = false;
+    host->dialogScript = {DialogStep::see([&](DialogRun& run) { pictured = DialogItem(run, 1209)->image != 0; }),
+                          DialogStep::key(VK_ESCAPE)};
+    for (int line = 1; line <= 3; ++line) {
+        if (line == 1) typeInTime('#');
+        typeCurrentLine();
+    }
+    drain();
+    EXPECT_TRUE(pictured);
+    EXPECT_EQ(leakedObjects(), 0) << "the window's picture and fonts are gone with it";
 }
 
 TEST(PassMark, EdgesOfTheMarkAndTheLessonSuggested) {
