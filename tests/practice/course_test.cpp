@@ -149,7 +149,9 @@ TEST_F(Course, ALessonChosenAgainGoesOnAtTheLineItWasLeftPerUserAndScript) {
         EXPECT_EQ(CourseLine(), l.typed + 1);
         EXPECT_EQ(CourseLines(), 6);
     }
+    std::strcpy(UserList[2], "Cy");  // a user never seen before
     chooseUser(2);
+    ASSERT_EQ(iSele1, 2);
     command(122);
     command(105);
     drain();
