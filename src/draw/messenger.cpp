@@ -5,12 +5,17 @@
 
 #include "core/globals.h"
 #include "draw/frame.h"
+#include "platform/host.h"
 
 namespace {
 
 // The key the mouse-move path showed last (-1: none yet). Lives for the whole run; the menu
 // path neither reads nor changes it.
 int16_t ret = -1;
+
+// The note that keys go by their place: -1 not asked yet, 1 shown while nothing else was,
+// 0 once any help text has taken its place (it is said once a run).
+int8_t placeNote = -1;
 
 struct Extent {
     int16_t w, h;
@@ -80,6 +85,15 @@ void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli) {
     }
     // Only the face is redrawn: the frame was drawn by the window's paint.
     MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, text, 7, 8, 0);
+    placeNote = 0;
 }
 
-void MouseMessengerForget() { ret = -1; }
+const char* RestingHelp() {
+    if (placeNote < 0) placeNote = PlatformLayoutDiffers() ? 1 : 0;
+    return placeNote == 1 ? "Keys go by their place on the keyboard shown" : "Kelvaran";
+}
+
+void MouseMessengerForget() {
+    ret = -1;
+    placeNote = -1;
+}

@@ -8,5 +8,8 @@
 void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli);
 // The help text of a key (button 1..16 or menu command 101..125); "Kelvaran" otherwise.
 const char* HelpText(int key);
+// What the line says while it explains nothing: "Kelvaran", or, when the desktop's keyboard
+// layout is not the one shown, that keys go by their place, until the first help text.
+const char* RestingHelp();
 // For tests only: forgets the key the mouse path showed last, as at start-up.
 void MouseMessengerForget();

@@ -34,6 +34,7 @@ public:
     bool chooseFont(std::string& face) override;
     bool showHelp(const std::string& path) override;
     void closeHelp() override;
+    int layoutDiffers() override;
 
     struct Impl;
 
