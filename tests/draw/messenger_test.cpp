@@ -256,3 +256,25 @@ TEST_F(HelpLine, OnlyTheFaceOfThePanelIsRepainted) {
 }
 
 }  // namespace
+
+// Keys go by their place: where the desktop's layout is known to differ from the keyboard
+// shown, the resting line says so, until the first help text takes its place; it is not said
+// again in that run. Where the layout types as shown, or is not known, nothing is said.
+TEST_F(HelpLine, TheLineSaysOnceThatKeysGoByTheirPlaceWhenTheLayoutDiffers) {
+    const std::string note = "Keys go by their place on the keyboard shown";
+    for (int layout : {0, -1}) {
+        host->layout = layout;
+        MouseMessengerForget();
+        EXPECT_STREQ(RestingHelp(), "Kelvaran") << layout;
+    }
+    host->layout = 1;
+    MouseMessengerForget();
+    EXPECT_EQ(RestingHelp(), note);
+    EXPECT_EQ(RestingHelp(), note) << "a repaint says it again while nothing else was said";
+    EXPECT_FALSE(hover(200, 300));  // empty space takes nothing from it
+    EXPECT_EQ(RestingHelp(), note);
+    EXPECT_TRUE(hover(100, 40));
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    EXPECT_TRUE(menu(0));
+    EXPECT_TRUE(shows("Kelvaran"));
+}
