@@ -8,7 +8,10 @@ never by keysym, which xdotool would first put on a spare key of its own. The le
 editor and the game are reached by the mouse, as a learner whose menus' letters are Nepali
 would reach them. Runs on the display real_input.sh starts, with the helpers of real_input.py.
 
-Usage: keys_by_place.py BUILD_DIR SHOT_DIR   (DISPLAY names the display; IBUS=1: with IBus)
+Usage: keys_by_place.py BUILD_DIR SHOT_DIR   (DISPLAY names the display)
+With IBUS=1, inside a D-Bus session of its own (dbus-run-session): the us layout only, with
+IBus running an engine that writes Devanagari from Latin keys, which in a text field takes
+every key; the lesson must not notice it.
 """
 import os
 import shutil
@@ -156,15 +159,55 @@ def one_layout(layout, env, results):
         shutil.rmtree(home, ignore_errors=True)
 
 
+def start_ibus():
+    """IBus with an engine that turns Latin keys into Devanagari, as a Hindi or Nepali typist
+    uses it: in a text field it takes every key. Returns the daemon, or None."""
+    daemon = subprocess.Popen(["ibus-daemon", "--xim", "--panel=disable", "--replace"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    end = time.monotonic() + 20
+    while time.monotonic() < end:
+        subprocess.run(["ibus", "engine", IBUS_ENGINE], capture_output=True)  # its exit code says nothing
+        if subprocess.run(["ibus", "engine"], capture_output=True, text=True).stdout.strip() == IBUS_ENGINE:
+            return daemon
+        time.sleep(0.2)
+    daemon.kill()
+    daemon.wait()
+    return None
+
+
+IBUS_ENGINE = "m17n:hi:itrans"
+
+
 def run():
     env = dict(os.environ)
     layouts = ["us", "np", "de"]
+    daemon = None
     if os.environ.get("IBUS") == "1":
-        env.update(QT_IM_MODULE="ibus", GTK_IM_MODULE="ibus", XMODIFIERS="@im=ibus")
-        layouts = ["np"]
+        ri.step_name = "ibus"
+        daemon = start_ibus()
+        ri.check(f"IBus runs with {IBUS_ENGINE}", daemon is not None)
+        # The tutor runs with a home of its own: Qt finds the daemon by the file that names its
+        # address, which the daemon wrote in its own home for this display.
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        bus = os.path.join(config, "ibus", "bus")
+        number = ri.DISPLAY.split(":")[-1].split(".")[0]
+        files = [os.path.join(bus, f) for f in os.listdir(bus) if f.endswith("-unix-" + number)] if os.path.isdir(bus) else []
+        ri.check("IBus names its address for this display", files, bus)
+        env.update(QT_IM_MODULE="ibus", GTK_IM_MODULE="ibus", XMODIFIERS="@im=ibus",
+                   IBUS_ADDRESS_FILE=max(files, key=os.path.getmtime) if files else "")
+        layouts = ["us"]  # the engine writes Devanagari from Latin keys
     results = {}
-    for layout in layouts:
-        one_layout(layout, env, results)
+    try:
+        for layout in layouts:
+            one_layout(layout, env, results)
+    finally:
+        if daemon:
+            subprocess.run(["ibus", "exit"], capture_output=True)
+            try:
+                daemon.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                daemon.kill()
+                daemon.wait()
     subprocess.run(["setxkbmap", "us"])
     ri.step_name = "all layouts"
     lines = results.get("lines", {})
