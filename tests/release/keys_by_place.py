@@ -89,15 +89,15 @@ def one_layout(layout, env, results):
 
         ri.step_name = f"{layout}: lessons"
         lay.click(3 + 30, lay.tooly + 30)   # Home row
-        lay.click(417 + 40, lay.tooly + 9)  # Level 1
+        lay.click(417 + 40, lay.tooly + 46 + 9)  # Level 3: capitals and punctuation too
         ri.wait_window("^User Identification$")
         ri.key("Return")  # the one user there is
         ri.wait_gone("^User Identification$")
-        typed = type_lesson_line(lay, ri.first_lines("n11"))
-        ri.check("the Devanagari line typed is the lesson's", typed in ri.first_lines("n11"), repr(typed))
+        typed = type_lesson_line(lay, ri.first_lines("n13"))
+        ri.check("the Devanagari line typed is the lesson's", typed in ri.first_lines("n13"), repr(typed))
         lay.click(502 + 60 + 25, lay.tooly + 10)  # the English flag: the lesson starts again
-        typed = type_lesson_line(lay, ri.first_lines("e11"))
-        ri.check("the English line typed is the lesson's", typed in ri.first_lines("e11"), repr(typed))
+        typed = type_lesson_line(lay, ri.first_lines("e13"))
+        ri.check("the English line typed is the lesson's", typed in ri.first_lines("e13"), repr(typed))
 
         ri.step_name = f"{layout}: free-hand typing"
         lessons_tools = ri.button_img(lay, 1)
