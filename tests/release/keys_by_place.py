@@ -98,6 +98,9 @@ def one_layout(layout, env, results):
         lay.click(502 + 60 + 25, lay.tooly + 10)  # the English flag: the lesson starts again
         typed = type_lesson_line(lay, ri.first_lines("e13"))
         ri.check("the English line typed is the lesson's", typed in ri.first_lines("e13"), repr(typed))
+        img = ri.settled()  # the next line, its first key lit: the same whatever the layout
+        results.setdefault("screen", {}).setdefault(typed, {})[layout] = (
+            ri.work_img(lay, img), ri.region(img, lay, lay.cno - 12, lay.rno - 12, lay.cno + 570, lay.rno + 240))
 
         ri.step_name = f"{layout}: free-hand typing"
         lessons_tools = ri.button_img(lay, 1)
@@ -213,6 +216,12 @@ def run():
     lines = results.get("lines", {})
     ri.check("every layout kept the same lines", len(set(map(str, lines.values()))) == 1 and len(lines) == len(layouts),
              str(lines))
+    # Each start picks one of the lesson's two texts: layouts that got the same one are compared.
+    by_text = results.get("screen", {}).values()
+    ri.check("the same text shows the same lines and keyboard after it, whatever the layout",
+             sum(map(len, by_text)) == len(layouts) and
+             all(ri.same(a, b) for group in by_text for s in list(group.values())[1:]
+                 for a, b in zip(list(group.values())[0], s)), str({t: list(g) for t, g in results.get("screen", {}).items()}))
     helps = results.get("help", {})
     if "us" in helps:
         ri.check("under us the help line says nothing of places",
