@@ -13,9 +13,10 @@ namespace {
 // path neither reads nor changes it.
 int16_t ret = -1;
 
-// The note that keys go by their place: -1 not asked yet, 1 shown while nothing else was,
-// 0 once any help text has taken its place (it is said once a run).
+// The note that keys go by their place: -1 not said (the layout not known to differ), 1
+// shown while nothing else was, 0 once a help text has taken its place (said once a run).
 int8_t placeNote = -1;
+const char kPlaceNote[] = "Keys go by their place on the keyboard shown";
 
 struct Extent {
     int16_t w, h;
@@ -85,12 +86,18 @@ void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli) {
     }
     // Only the face is redrawn: the frame was drawn by the window's paint.
     MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, text, 7, 8, 0);
-    placeNote = 0;
+    if (placeNote == 1) placeNote = 0;
 }
 
 const char* RestingHelp() {
-    if (placeNote < 0) placeNote = PlatformLayoutDiffers() ? 1 : 0;
-    return placeNote == 1 ? "Keys go by their place on the keyboard shown" : "Kelvaran";
+    if (placeNote < 0 && PlatformLayoutDiffers()) placeNote = 1;
+    return placeNote == 1 ? kPlaceNote : "Kelvaran";
+}
+
+void PlaceNote(HDC hDC) {
+    if (placeNote >= 0 || !PlatformLayoutDiffers()) return;
+    placeNote = 1;
+    MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, kPlaceNote, 7, 8, 0);
 }
 
 void MouseMessengerForget() {

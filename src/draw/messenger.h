@@ -11,5 +11,8 @@ const char* HelpText(int key);
 // What the line says while it explains nothing: "Kelvaran", or, when the desktop's keyboard
 // layout is not the one shown, that keys go by their place, until the first help text.
 const char* RestingHelp();
+// After a key: says it there and then, if the keys have just shown the layout to differ
+// (where the window system does not name it) and it was not said before.
+void PlaceNote(HDC hDC);
 // For tests only: forgets the key the mouse path showed last, as at start-up.
 void MouseMessengerForget();

@@ -278,3 +278,25 @@ TEST_F(HelpLine, TheLineSaysOnceThatKeysGoByTheirPlaceWhenTheLayoutDiffers) {
     EXPECT_TRUE(menu(0));
     EXPECT_TRUE(shows("Kelvaran"));
 }
+
+// Where the window system does not name the layout (Wayland), the first key that shows it to
+// differ brings the note, then and there, even after help texts were shown; only once.
+TEST_F(HelpLine, TheFirstKeyThatShowsTheLayoutToDifferBringsTheNoteOnce) {
+    const char* note = "Keys go by their place on the keyboard shown";
+    host->layout = -1;
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    EXPECT_TRUE(hover(100, 40));
+    markFace(dc());
+    PlaceNote(dc());
+    EXPECT_FALSE(repainted()) << "nothing known yet: nothing said";
+    host->layout = 1;  // a key gave another character than its place's
+    PlaceNote(dc());
+    EXPECT_TRUE(repainted());
+    EXPECT_TRUE(shows(note));
+    EXPECT_STREQ(RestingHelp(), note);
+    EXPECT_TRUE(hover(170, 40));
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    markFace(dc());
+    PlaceNote(dc());
+    EXPECT_FALSE(repainted()) << "said once a run";
+}

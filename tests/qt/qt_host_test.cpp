@@ -140,6 +140,21 @@ TEST(QtHostWindow, KeysAreReadByTheirPlaceNotByTheDesktopsLayout) {
     EXPECT_FALSE(canvas->testAttribute(Qt::WA_InputMethodEnabled));
     EXPECT_FALSE(canvas->inputMethodQuery(Qt::ImEnabled).toBool()) << "an input method would see the keys";
 
+    // Keys the US layout gives as their places do say nothing of the layout (offscreen has no
+    // window system to name it); the first that gives another character tells it differs.
+    auto send = [&](int key, Qt::KeyboardModifiers mods, quint32 keycode, quint32 native, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, keycode, 0, native, text);
+        QCoreApplication::sendEvent(canvas, &press);
+        drain();
+    };
+    send(Qt::Key_A, Qt::NoModifier, 38, 0, "a");
+    send(Qt::Key_A, Qt::NoModifier, 38, 0x2, "A");
+    send(Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, "!");
+    send(Qt::Key_A, Qt::ControlModifier, 38, 0, QString::fromUtf8("\u0915"));  // a command, not a place
+    EXPECT_EQ(TheQtHost().layoutDiffers(), -1);
+    send(0x092C, Qt::NoModifier, 38, 0, QString::fromUtf8("\u092C"));
+    EXPECT_EQ(TheQtHost().layoutDiffers(), 1);
+
     const quint32 lock = 0x2;  // Caps Lock in the X state
     const struct {
         int key;

@@ -128,6 +128,10 @@ bool movesCaret(int key) {
 
 constexpr quint32 kLockMask = 0x2;  // Caps Lock in the X state and in the XKB modifier mask
 
+// A key read by its place gave, in the desktop's layout, another character or a dead key:
+// the layout is not the one shown, wherever the window system does not say so itself.
+bool layoutSeenDiffering = false;
+
 // The single-byte character a key gives, or -1. A key is read by its place: the character
 // the US keyboard shown on screen gives there, whatever the desktop's layout, so that a
 // learner whose desktop types Nepali or German presses the key that is lit. Dead keys give
@@ -146,7 +150,13 @@ int characterOf(const QKeyEvent* e) {
     const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (code != 0 && keycodesArePlaces() && !(e->modifiers() & commands)) {
         const bool numLock = IsKeypadPlace(code) && !movesCaret(e->key());
-        return UsCharacterAt(code, e->modifiers() & Qt::ShiftModifier, e->nativeModifiers() & kLockMask, numLock);
+        const int placed =
+            UsCharacterAt(code, e->modifiers() & Qt::ShiftModifier, e->nativeModifiers() & kLockMask, numLock);
+        const QString given = e->text();
+        const bool dead = e->key() >= Qt::Key_Dead_Grave && e->key() <= Qt::Key_Dead_Longsolidusoverlay;
+        if (placed > 0 && (dead || (given.size() == 1 && given.at(0).unicode() != char16_t(placed))))
+            layoutSeenDiffering = true;
+        return placed;
     }
     const QString t = e->text();
     if (t.size() != 1) return -1;
@@ -476,6 +486,7 @@ struct QtHost::Impl {
     QPointer<QTextBrowser> help;  // null again once the learner closes it
     QRegion pending;  // rectangles presented since the last presentDone
     std::unique_ptr<QAbstractNativeEventFilter> closeKeeper;
+    int namedLayout = -2;  // what the window system says of the keyboard layout; -2: not asked yet
 };
 
 namespace {
@@ -743,9 +754,15 @@ void QtHost::closeHelp() {
 }
 
 int QtHost::layoutDiffers() {
+    if (layoutSeenDiffering) return 1;
+    if (d->namedLayout == -2) d->namedLayout = namedLayoutDiffers();
+    return d->namedLayout;
+}
+
+int QtHost::namedLayoutDiffers() {
 #ifdef KELVARAN_HAVE_XCB
     // The X server names the layouts it was given (setxkbmap, the desktop's settings) on
-    // its root window. Wayland has no such place: there it is not known.
+    // its root window. Wayland has no such place: there only the keys tell.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* c = x11 ? x11->connection() : nullptr;
     if (!c) return -1;

@@ -39,5 +39,6 @@ public:
     struct Impl;
 
 private:
+    int namedLayoutDiffers();
     std::unique_ptr<Impl> d;
 };
