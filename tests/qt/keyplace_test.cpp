@@ -53,6 +53,7 @@ TEST(KeysByPlace, EveryKeyOfTheKeyboardShownGivesItsUsCharacter) {
         EXPECT_EQ(UsCharacterAt(p.code, false, true, false), p.gives[2]) << "with Caps Lock";
         EXPECT_EQ(UsCharacterAt(p.code, true, true, false), p.gives[3]) << "with Caps Lock and Shift";
         EXPECT_FALSE(IsKeypadPlace(p.code));
+        EXPECT_TRUE(IsCharacterPlace(p.code));
     }
 }
 
@@ -70,6 +71,7 @@ TEST(KeysByPlace, TheKeypadGivesDigitsWithNumLockAndItsOperatorsAlways) {
     for (const auto& k : pad) {
         SCOPED_TRACE(k.code);
         EXPECT_TRUE(IsKeypadPlace(k.code));
+        EXPECT_TRUE(IsCharacterPlace(k.code));
         EXPECT_EQ(UsCharacterAt(k.code, false, false, true), k.numLock);
         EXPECT_EQ(UsCharacterAt(k.code, false, true, true), k.numLock) << "Caps Lock changes no keypad key";
         EXPECT_EQ(UsCharacterAt(k.code, false, false, false), k.noNumLock);
@@ -84,6 +86,7 @@ TEST(KeysByPlace, KeysWithoutACharacterOfTheirOwnGiveNone) {
         SCOPED_TRACE(code);
         EXPECT_EQ(UsCharacterAt(code, false, false, true), -1);
         EXPECT_EQ(UsCharacterAt(code, true, true, true), -1);
+        EXPECT_FALSE(IsCharacterPlace(code));
     }
 }
 

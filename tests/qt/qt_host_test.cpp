@@ -179,6 +179,8 @@ TEST(QtHostWindow, KeysAreReadByTheirPlaceNotByTheDesktopsLayout) {
         {Qt::Key_Space, Qt::NoModifier, 65, 0, " ", ' '},
         {Qt::Key_Return, Qt::NoModifier, 36, 0, "\r", 13},
         {Qt::Key_F1, Qt::NoModifier, 67, 0, "", -1},
+        {Qt::Key_Q, Qt::NoModifier, 8, 0, "q", 'q'},  // a spare keycode a tool lent the letter
+        {Qt::Key_Menu, Qt::NoModifier, 135, 0, "", -1},
         {Qt::Key_A, Qt::ControlModifier, 38, 0, QString(QChar(1)), 1},                 // a command: as before
         {Qt::Key_Adiaeresis, Qt::NoModifier, 0, 0, QString::fromUtf8("\u00E4"), 0xE4},  // no keycode
         {Qt::Key_A, Qt::NoModifier, 0, 0, "a", 'a'},

@@ -61,6 +61,11 @@ bool IsKeypadPlace(unsigned keycode) {
     return find(kKeypad, sizeof kKeypad / sizeof kKeypad[0], keycode, &at) != nullptr;
 }
 
+bool IsCharacterPlace(unsigned keycode) {
+    size_t at = 0;
+    return IsKeypadPlace(keycode) || find(kMain, sizeof kMain / sizeof kMain[0], keycode, &at) != nullptr;
+}
+
 int UsCharacterAt(unsigned keycode, bool shift, bool capsLock, bool numLock) {
     size_t at = 0;
     if (const Run* r = find(kKeypad, sizeof kKeypad / sizeof kKeypad[0], keycode, &at)) {

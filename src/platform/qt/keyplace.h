@@ -14,6 +14,9 @@ int UsCharacterAt(unsigned keycode, bool shift, bool capsLock, bool numLock);
 
 // True when keycode is a place on the numeric keypad.
 bool IsKeypadPlace(unsigned keycode);
+// True when keycode is one of the places above that give a character: the main block's
+// character keys and the space bar, the key beside the left Shift, the keypad.
+bool IsCharacterPlace(unsigned keycode);
 
 // From the X server's _XKB_RULES_NAMES ("rules\0model\0layouts\0variants\0options"): 1 when
 // a layout in it types otherwise than the keyboard shown, 0 when all type as US QWERTY, -1

@@ -137,7 +137,8 @@ bool layoutSeenDiffering = false;
 // learner whose desktop types Nepali or German presses the key that is lit. Dead keys give
 // their place's character too, and nothing composes. With Ctrl, Alt or the logo key held the
 // key is a command, not a letter of the line: the desktop's layout tells it, as before, and
-// so does an event that carries no keycode (one a program made up).
+// so it does for an event that carries no keycode (one a program made up) or a keycode at no
+// place of the keyboard shown (a spare keycode that a tool gave a character for a moment).
 int characterOf(const QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Backspace: return 8;
@@ -148,7 +149,7 @@ int characterOf(const QKeyEvent* e) {
     }
     const quint32 code = e->nativeScanCode();
     const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (code != 0 && keycodesArePlaces() && !(e->modifiers() & commands)) {
+    if (IsCharacterPlace(code) && keycodesArePlaces() && !(e->modifiers() & commands)) {
         const bool numLock = IsKeypadPlace(code) && !movesCaret(e->key());
         const int placed =
             UsCharacterAt(code, e->modifiers() & Qt::ShiftModifier, e->nativeModifiers() & kLockMask, numLock);
