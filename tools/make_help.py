@@ -106,6 +106,14 @@ unshifted (lower).</p>
 consonant, as it is written; vowel signs and marks are typed after the letter they belong
 to. Switching script during a lesson restarts the same lesson in the other script.</p>
 
+<h2>Whatever keyboard layout your desktop uses</h2>
+<p>Kelvaran reads each key by its place on the keyboard, not by the letter your desktop's
+layout gives it: press the key that is lit and it counts, whether your desktop types Nepali,
+German, French or English. Caps Lock gives capitals as it does on the keyboard shown, and the
+numeric keypad its digits with Num Lock on. Names in the user dialogs are typed with your
+desktop's own layout and input method. When your desktop's layout is another one, the line at
+the bottom of the window says so once.</p>
+
 <h2>Free-hand typing</h2>
 <p>Click <b>Free</b> (or <b>Options &rarr; Free Hand Mode</b>) and then <b>Typing</b> to type a
 text of your own; Backspace corrects. <b>Drilling</b> turns your text into a lesson and drills

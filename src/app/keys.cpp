@@ -2,6 +2,7 @@
 #include "app/app.h"
 #include "core/globals.h"
 #include "draw/kit.h"
+#include "draw/messenger.h"
 #include "freetype/editor.h"
 #include "game/game.h"
 #include "keyboard/keyboard.h"
@@ -58,6 +59,7 @@ void OnChar(HWND hWnd, WPARAM wParam) {
         kchar = c;
         TextWriter(hWnd, hDC, TCOL, TROW, kchar, pres, 0);
     }
+    PlaceNote(hDC);  // a key may be the first to show that the desktop's layout is another
     ReleaseDC(hWnd, hDC);
 }
 

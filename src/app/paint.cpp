@@ -9,6 +9,7 @@
 #include "draw/button.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
+#include "draw/messenger.h"
 #include "freetype/editor.h"
 #include "game/game.h"
 #include "keyboard/keyboard.h"
@@ -57,7 +58,7 @@ void DrawWholeKeyboard(HDC hDC) {
     DeleteObject(font);
 }
 
-void DrawStatusBar(HDC hDC) { MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, "Kelvaran", 7, 8, 1); }
+void DrawStatusBar(HDC hDC) { MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, RestingHelp(), 7, 8, 1); }
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "draw/frame.h"
+#include "platform/host.h"
 
 namespace {
 
@@ -12,6 +13,11 @@ namespace {
 // path neither reads nor changes it.
 int16_t ret = -1;
 int paints = 0;  // repaints of the panel
+
+// The note that keys go by their place: -1 not said (the layout not known to differ), 1
+// shown while nothing else was, 0 once a help text has taken its place (said once a run).
+int8_t placeNote = -1;
+const char kPlaceNote[] = "Keys go by their place on the keyboard shown";
 
 struct Extent {
     int16_t w, h;
@@ -84,8 +90,23 @@ void MouseMessenger(HDC hDC, int corx, int cory, int st, int en, int ncli) {
     // Only the face is redrawn: the frame was drawn by the window's paint.
     MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, text, 7, 8, 0);
     ++paints;
+    if (placeNote == 1) placeNote = 0;
 }
 
 int MouseMessengerPaints() { return paints; }
 
-void MouseMessengerForget() { ret = -1; }
+const char* RestingHelp() {
+    if (placeNote < 0 && PlatformLayoutDiffers()) placeNote = 1;
+    return placeNote == 1 ? kPlaceNote : "Kelvaran";
+}
+
+void PlaceNote(HDC hDC) {
+    if (placeNote >= 0 || !PlatformLayoutDiffers()) return;
+    placeNote = 1;
+    MessageFrame(hDC, 2, ysiz - 21, xsiz - 2, ysiz - 1, kPlaceNote, 7, 8, 0);
+}
+
+void MouseMessengerForget() {
+    ret = -1;
+    placeNote = -1;
+}

@@ -61,6 +61,10 @@ public:
     virtual bool chooseFont(std::string& face) { (void)face; return false; }
     virtual bool showHelp(const std::string& path) { (void)path; return false; }
     virtual void closeHelp() {}
+
+    // Keys are read by their place: 1 when the desktop's keyboard layout types otherwise
+    // than the US keyboard the program shows, 0 when it types the same, -1 when unknown.
+    virtual int layoutDiffers() { return -1; }
 };
 
 // The host in use; set once at start (the program's main, or a test fixture).
@@ -84,6 +88,9 @@ void PlatformCatchSessionEnd();
 int PlatformSessionSignalFd();  // -1 until caught
 void PlatformServeSessionSignal();
 void PlatformEndSession();
+
+// True when the host knows that the desktop's keyboard layout is not the one shown.
+bool PlatformLayoutDiffers();
 
 // Shows whatever was drawn on the window since it was last presented.
 void PlatformPresentPending();

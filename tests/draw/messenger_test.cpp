@@ -256,3 +256,47 @@ TEST_F(HelpLine, OnlyTheFaceOfThePanelIsRepainted) {
 }
 
 }  // namespace
+
+// Keys go by their place: where the desktop's layout is known to differ from the keyboard
+// shown, the resting line says so, until the first help text takes its place; it is not said
+// again in that run. Where the layout types as shown, or is not known, nothing is said.
+TEST_F(HelpLine, TheLineSaysOnceThatKeysGoByTheirPlaceWhenTheLayoutDiffers) {
+    const std::string note = "Keys go by their place on the keyboard shown";
+    for (int layout : {0, -1}) {
+        host->layout = layout;
+        MouseMessengerForget();
+        EXPECT_STREQ(RestingHelp(), "Kelvaran") << layout;
+    }
+    host->layout = 1;
+    MouseMessengerForget();
+    EXPECT_EQ(RestingHelp(), note);
+    EXPECT_EQ(RestingHelp(), note) << "a repaint says it again while nothing else was said";
+    EXPECT_FALSE(hover(200, 300));  // empty space takes nothing from it
+    EXPECT_EQ(RestingHelp(), note);
+    EXPECT_TRUE(hover(100, 40));
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    EXPECT_TRUE(menu(0));
+    EXPECT_TRUE(shows("Kelvaran"));
+}
+
+// Where the window system does not name the layout (Wayland), the first key that shows it to
+// differ brings the note, then and there, even after help texts were shown; only once.
+TEST_F(HelpLine, TheFirstKeyThatShowsTheLayoutToDifferBringsTheNoteOnce) {
+    const char* note = "Keys go by their place on the keyboard shown";
+    host->layout = -1;
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    EXPECT_TRUE(hover(100, 40));
+    markFace(dc());
+    PlaceNote(dc());
+    EXPECT_FALSE(repainted()) << "nothing known yet: nothing said";
+    host->layout = 1;  // a key gave another character than its place's
+    PlaceNote(dc());
+    EXPECT_TRUE(repainted());
+    EXPECT_TRUE(shows(note));
+    EXPECT_STREQ(RestingHelp(), note);
+    EXPECT_TRUE(hover(170, 40));
+    EXPECT_STREQ(RestingHelp(), "Kelvaran");
+    markFace(dc());
+    PlaceNote(dc());
+    EXPECT_FALSE(repainted()) << "said once a run";
+}

@@ -120,4 +120,88 @@ TEST(QtHostWindow, ScreenSizedWindowSizesKeysAndClose) {
     EXPECT_FALSE(window->isVisible());
 }
 
+// Keys by their place: a key event carries its keycode, and the character is the one the
+// keyboard shown gives there, whatever text the desktop's layout made of it (Nepali, German).
+// Without a keycode (an event a program made up) the text is taken, as before.
+TEST(QtHostWindow, KeysAreReadByTheirPlaceNotByTheDesktopsLayout) {
+    ResetForQtTest();
+    seen.clear();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = recorder;
+    wc.hbrBackground = GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = "QtPlaces";
+    ASSERT_TRUE(RegisterClass(&wc));
+    const HWND h = CreateWindow("QtPlaces", "Kelvaran", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 1, nullptr);
+    ASSERT_NE(h, 0u);
+    ShowWindow(h, SW_SHOWNORMAL);
+    drain();
+    QWidget* canvas = QtHostCanvas();
+    ASSERT_TRUE(canvas);
+    EXPECT_FALSE(canvas->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_FALSE(canvas->inputMethodQuery(Qt::ImEnabled).toBool()) << "an input method would see the keys";
+
+    // Keys the US layout gives as their places do say nothing of the layout (offscreen has no
+    // window system to name it); the first that gives another character tells it differs.
+    auto send = [&](int key, Qt::KeyboardModifiers mods, quint32 keycode, quint32 native, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, keycode, 0, native, text);
+        QCoreApplication::sendEvent(canvas, &press);
+        drain();
+    };
+    send(Qt::Key_A, Qt::NoModifier, 38, 0, "a");
+    send(Qt::Key_A, Qt::NoModifier, 38, 0x2, "A");
+    send(Qt::Key_Exclam, Qt::ShiftModifier, 10, 0, "!");
+    send(Qt::Key_A, Qt::ControlModifier, 38, 0, QString::fromUtf8("\u0915"));  // a command, not a place
+    EXPECT_EQ(TheQtHost().layoutDiffers(), -1);
+    send(0x092C, Qt::NoModifier, 38, 0, QString::fromUtf8("\u092C"));
+    EXPECT_EQ(TheQtHost().layoutDiffers(), 1);
+
+    const quint32 lock = 0x2;  // Caps Lock in the X state
+    const struct {
+        int key;
+        Qt::KeyboardModifiers mods;
+        quint32 keycode, native;
+        QString text;
+        int chr;  // -1: no WM_CHAR
+    } keys[] = {
+        {0x092C, Qt::NoModifier, 38, 0, QString::fromUtf8("\u092C"), 'a'},         // np: the a key gives ba
+        {0x0906, Qt::ShiftModifier, 38, 0, QString::fromUtf8("\u0906"), 'A'},
+        {Qt::Key_Odiaeresis, Qt::NoModifier, 47, 0, QString::fromUtf8("\u00F6"), ';'},  // de: the ; key
+        {Qt::Key_Z, Qt::NoModifier, 29, 0, "z", 'y'},                                  // de: QWERTZ
+        {Qt::Key_Y, Qt::ShiftModifier, 52, 0, "Y", 'Z'},
+        {Qt::Key_Dead_Circumflex, Qt::NoModifier, 49, 0, "", '`'},                     // de: a dead key
+        {Qt::Key_Dead_Acute, Qt::ShiftModifier, 21, 0, "", '+'},
+        {Qt::Key_A, Qt::NoModifier, 38, lock, "A", 'A'},                               // Caps Lock
+        {Qt::Key_A, Qt::ShiftModifier, 38, lock, "a", 'a'},
+        {Qt::Key_1, Qt::NoModifier, 10, lock, "1", '1'},
+        {Qt::Key_7, Qt::KeypadModifier, 79, 0, "7", '7'},                              // Num Lock on
+        {Qt::Key_Home, Qt::KeypadModifier, 79, 0, "", -1},                             // and off
+        {Qt::Key_Comma, Qt::KeypadModifier, 91, 0, ",", '.'},                          // de's keypad comma
+        {Qt::Key_Space, Qt::NoModifier, 65, 0, " ", ' '},
+        {Qt::Key_Return, Qt::NoModifier, 36, 0, "\r", 13},
+        {Qt::Key_F1, Qt::NoModifier, 67, 0, "", -1},
+        {Qt::Key_Q, Qt::NoModifier, 8, 0, "q", 'q'},  // a spare keycode a tool lent the letter
+        {Qt::Key_Menu, Qt::NoModifier, 135, 0, "", -1},
+        {Qt::Key_A, Qt::ControlModifier, 38, 0, QString(QChar(1)), 1},                 // a command: as before
+        {Qt::Key_Adiaeresis, Qt::NoModifier, 0, 0, QString::fromUtf8("\u00E4"), 0xE4},  // no keycode
+        {Qt::Key_A, Qt::NoModifier, 0, 0, "a", 'a'},
+        {0x0915, Qt::NoModifier, 0, 0, QString::fromUtf8("\u0915"), -1},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.keycode);
+        seen.clear();
+        QKeyEvent press(QEvent::KeyPress, k.key, k.mods, k.keycode, 0, k.native, k.text);
+        QCoreApplication::sendEvent(canvas, &press);
+        drain();
+        const auto chars = only({WM_CHAR});
+        if (k.chr < 0) {
+            EXPECT_TRUE(chars.empty());
+        } else {
+            ASSERT_EQ(chars.size(), 1u);
+            EXPECT_EQ(chars[0].w, WPARAM(k.chr));
+        }
+    }
+    DestroyWindow(h);
+    drain();
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tutor through real window-system input: a private Xvfb display with openbox, then
-# real_input.py against the build in $1. Screenshots of any failure stay in $2 (default
-# BUILD/real-input-shots) for CI to keep.
+# real_input.py (or the script named in $3) against the build in $1. Screenshots of any
+# failure stay in $2 (default BUILD/real-input-shots) for CI to keep.
 set -u
 build=$(cd "$1" && pwd)
 shots=${2:-$build/real-input-shots}
@@ -33,7 +33,7 @@ xprop -id "$panelwin" -f _NET_WM_STRUT_PARTIAL 32c -set _NET_WM_STRUT_PARTIAL "0
 xprop -id "$panelwin" -f _NET_WM_STRUT 32c -set _NET_WM_STRUT "0, 0, 32, 0"
 for _ in $(seq 200); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= 0, 32,' && break; sleep 0.05; done
 
-/usr/bin/python3 "$here/real_input.py" "$build" "$shots"
+/usr/bin/python3 "$here/${3:-real_input.py}" "$build" "$shots"
 status=$?
 kill $panel $wm $xvfb 2>/dev/null
 wait $panel $wm $xvfb 2>/dev/null

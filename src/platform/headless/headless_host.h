@@ -62,6 +62,7 @@ public:
     // out is ended with -1 (counted in dialogsAbandoned), so a test never hangs.
     void runDialog(DialogRun& run) override;
     void closeHelp() override { helpOpen = false; ++helpCloses; }
+    int layoutDiffers() override { return layout; }
 
     // What a test sets or reads.
     int screenW, screenH;
@@ -69,6 +70,7 @@ public:
     int64_t now = 0;                 // virtual clock, microseconds
     int64_t calendar = 1'766'361'600;  // calendar seconds at now == 0
     int64_t slept = 0;               // virtual microseconds spent in waits
+    int layout = -1;                 // what layoutDiffers answers
     int waits = 0;                   // number of waits
     bool windowAlive = false;
     std::string title, icon;

@@ -9,6 +9,7 @@
 // the layer's queue.
 #include "platform/qt/qt_host.h"
 
+#include "platform/qt/keyplace.h"
 #include "platform/qt/qt_private.h"
 
 #include <QAbstractNativeEventFilter>
@@ -104,7 +105,40 @@ WPARAM virtualKey(int key) {
     }
 }
 
-// The single-byte character a key gives, or -1.
+// Where a key event's scan code is the XKB keycode, which tells the key's place: X and
+// Wayland. Offscreen has no keyboard of its own; only tests give it keycodes.
+bool keycodesArePlaces() {
+    static const bool places = [] {
+        const QString p = QGuiApplication::platformName();
+        return p == QLatin1String("xcb") || p.startsWith(QLatin1String("wayland")) ||
+               p == QLatin1String("offscreen");
+    }();
+    return places;
+}
+
+// The keypad's movement keys: what its digits give with Num Lock off (or Shift held).
+bool movesCaret(int key) {
+    switch (key) {
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up:
+    case Qt::Key_Down: case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Insert:
+    case Qt::Key_Delete: case Qt::Key_Clear: return true;
+    default: return false;
+    }
+}
+
+constexpr quint32 kLockMask = 0x2;  // Caps Lock in the X state and in the XKB modifier mask
+
+// A key read by its place gave, in the desktop's layout, another character or a dead key:
+// the layout is not the one shown, wherever the window system does not say so itself.
+bool layoutSeenDiffering = false;
+
+// The single-byte character a key gives, or -1. A key is read by its place: the character
+// the US keyboard shown on screen gives there, whatever the desktop's layout, so that a
+// learner whose desktop types Nepali or German presses the key that is lit. Dead keys give
+// their place's character too, and nothing composes. With Ctrl, Alt or the logo key held the
+// key is a command, not a letter of the line: the desktop's layout tells it, as before, and
+// so it does for an event that carries no keycode (one a program made up) or a keycode at no
+// place of the keyboard shown (a spare keycode that a tool gave a character for a moment).
 int characterOf(const QKeyEvent* e) {
     switch (e->key()) {
     case Qt::Key_Backspace: return 8;
@@ -112,6 +146,18 @@ int characterOf(const QKeyEvent* e) {
     case Qt::Key_Return: case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     default: break;
+    }
+    const quint32 code = e->nativeScanCode();
+    const auto commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (IsCharacterPlace(code) && keycodesArePlaces() && !(e->modifiers() & commands)) {
+        const bool numLock = IsKeypadPlace(code) && !movesCaret(e->key());
+        const int placed =
+            UsCharacterAt(code, e->modifiers() & Qt::ShiftModifier, e->nativeModifiers() & kLockMask, numLock);
+        const QString given = e->text();
+        const bool dead = e->key() >= Qt::Key_Dead_Grave && e->key() <= Qt::Key_Dead_Longsolidusoverlay;
+        if (placed > 0 && (dead || (given.size() == 1 && given.at(0).unicode() != char16_t(placed))))
+            layoutSeenDiffering = true;
+        return placed;
     }
     const QString t = e->text();
     if (t.size() != 1) return -1;
@@ -239,6 +285,8 @@ public:
         setAttribute(Qt::WA_NoSystemBackground);
         setMouseTracking(true);
         setFocusPolicy(Qt::StrongFocus);
+        // No input method sees the lesson's keys: none may swallow or compose them.
+        setAttribute(Qt::WA_InputMethodEnabled, false);
     }
 
     // Once the canvas is in its window: on X it becomes a window of its own that puts the
@@ -439,6 +487,7 @@ struct QtHost::Impl {
     QPointer<QTextBrowser> help;  // null again once the learner closes it
     QRegion pending;  // rectangles presented since the last presentDone
     std::unique_ptr<QAbstractNativeEventFilter> closeKeeper;
+    int namedLayout = -2;  // what the window system says of the keyboard layout; -2: not asked yet
 };
 
 namespace {
@@ -703,4 +752,36 @@ void QtHost::closeHelp() {
     d->help->hide();
     d->help->deleteLater();
     d->help = nullptr;
+}
+
+int QtHost::layoutDiffers() {
+    if (layoutSeenDiffering) return 1;
+    if (d->namedLayout == -2) d->namedLayout = namedLayoutDiffers();
+    return d->namedLayout;
+}
+
+int QtHost::namedLayoutDiffers() {
+#ifdef KELVARAN_HAVE_XCB
+    // The X server names the layouts it was given (setxkbmap, the desktop's settings) on
+    // its root window. Wayland has no such place: there only the keys tell.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return -1;
+    const char name[] = "_XKB_RULES_NAMES";
+    xcb_intern_atom_reply_t* a = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof name - 1, name), nullptr);
+    const xcb_atom_t atom = a ? a->atom : 0;
+    free(a);
+    if (!atom) return -1;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_get_property_reply_t* p =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, root, atom, XCB_ATOM_STRING, 0, 1024), nullptr);
+    int differs = -1;
+    if (p && p->format == 8)
+        differs = LayoutDiffersFromUs(static_cast<const char*>(xcb_get_property_value(p)),
+                                      xcb_get_property_value_length(p));
+    free(p);
+    return differs;
+#else
+    return -1;
+#endif
 }

@@ -34,9 +34,11 @@ public:
     bool chooseFont(std::string& face) override;
     bool showHelp(const std::string& path) override;
     void closeHelp() override;
+    int layoutDiffers() override;
 
     struct Impl;
 
 private:
+    int namedLayoutDiffers();
     std::unique_ptr<Impl> d;
 };

@@ -10,3 +10,4 @@ Host* host = nullptr;
 
 void PlatformSetHost(Host* h) { host = h; }
 Host* PlatformHost() { return host; }
+bool PlatformLayoutDiffers() { return host && host->layoutDiffers() == 1; }
