@@ -16,6 +16,7 @@
 #include "lessons/lessons.h"
 #include "practice/course.h"
 #include "progress/history.h"
+#include "progress/progress.h"
 #include "users/records.h"
 #include "users/users.h"
 
@@ -125,6 +126,8 @@ void OnPaint(HWND hWnd, WPARAM wParam) {
 
 void OnDestroy(HWND hWnd) {
     SaveUserInfo();
+    ProgressKeepPartialLine(hWnd);
+    HistoryEnd(0, true);  // what still waits is written, or given up knowingly
     HistoryClose();
     WinHelp(hWnd, "kelvaran.hlp", HELP_QUIT, 0);
     PostQuitMessage(0);
@@ -135,4 +138,7 @@ void OnEndSession(HWND, WPARAM ending) {
     // Nobody is there to answer a box: a failure is said where the session's log goes.
     if (!WriteUserInfo())
         std::fprintf(stderr, "kelvaran: the user records could not be saved: %s\n", std::strerror(KernelLastError()));
+    ProgressKeepPartialLine(0);
+    if (const int lost = HistoryEnd(0, false))
+        std::fprintf(stderr, "kelvaran: %d line%s of the progress history could not be written\n", lost, lost == 1 ? "" : "s");
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -96,6 +97,7 @@ sqlite3* db = nullptr;
 std::string dbPath;
 bool refused = false;  // a newer schema: left alone for the whole run
 bool told = false;     // the learner has been told of a fault in this run
+std::string lastWhy;   // why the file could not be had or written, last time
 sqlite3_stmt *insLine = nullptr, *insKey = nullptr, *insSlip = nullptr;
 
 const char kSchemaSql[] =
@@ -188,9 +190,11 @@ int tryOpen(const std::string& path) {
         rc = std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) return rc;
-    // No checkpoint inside a line's commit, where its writes and syncs would fall on a key:
-    // the journal is folded back at lesson starts and when the file is closed.
-    if ((rc = execAll("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0")) != SQLITE_OK)
+    // No checkpoint inside every line's commit, where its writes and syncs would fall on a
+    // key: the journal is folded back at lesson starts, after every kLinesPerCheckpoint lines
+    // and when the file is closed, and cut back to a small size when it has been.
+    if ((rc = execAll("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA wal_autocheckpoint=0;"
+                      " PRAGMA journal_size_limit=262144")) != SQLITE_OK)
         return rc;
     if (version < kHistorySchema) {
         rc = execAll("BEGIN IMMEDIATE");
@@ -268,7 +272,8 @@ bool ready(HWND owner) {
     }
     if (rc != SQLITE_OK) {
         closeDb();
-        tell(owner, waitText(reason(rc)));
+        lastWhy = reason(rc);
+        tell(owner, waitText(lastWhy));
         return false;
     }
     return true;
@@ -279,9 +284,19 @@ struct Waiting {
     HistoryLine line;
     std::vector<HistoryKey> keys;
     std::vector<HistorySlip> slips;
+    bool keysOnly = false;  // a part-typed line: its counts, no row of its own
 };
 std::deque<Waiting> waiting;
 constexpr size_t kMostWaiting = 5000;  // lines kept in memory while the file cannot be written
+// A long sitting is one lesson: its journal is folded back every so many lines as well.
+constexpr int kLinesPerCheckpoint = 50;
+int sinceCheckpoint = 0;
+int dropped = 0;  // the oldest waiting lines let go when memory held kMostWaiting
+
+void checkpoint() {
+    if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    sinceCheckpoint = 0;
+}
 
 const char* scriptText(char s) { return s == 'e' ? "e" : "n"; }
 
@@ -291,10 +306,7 @@ int step(sqlite3_stmt* st) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int writeOne(const Waiting& w) {
-    const HistoryLine& l = w.line;
-    int rc = execAll("BEGIN IMMEDIATE");
-    if (rc != SQLITE_OK) return rc;
+int insertLine(const HistoryLine& l) {
     sqlite3_bind_int64(insLine, 1, l.at);
     sqlite3_bind_int(insLine, 2, l.slot);
     sqlite3_bind_text(insLine, 3, l.name, int(strnlen(l.name, sizeof l.name)), SQLITE_TRANSIENT);
@@ -307,7 +319,14 @@ int writeOne(const Waiting& w) {
     if (l.speed >= 0) sqlite3_bind_double(insLine, 10, l.speed);
     else sqlite3_bind_null(insLine, 10);
     sqlite3_bind_int(insLine, 11, l.wrong);
-    rc = step(insLine);
+    return step(insLine);
+}
+
+int writeOne(const Waiting& w) {
+    const HistoryLine& l = w.line;
+    int rc = execAll("BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) return rc;
+    if (!w.keysOnly) rc = insertLine(l);
     for (size_t i = 0; rc == SQLITE_OK && i < w.keys.size(); ++i) {
         sqlite3_bind_int(insKey, 1, l.slot);
         sqlite3_bind_text(insKey, 2, scriptText(l.script), 1, SQLITE_STATIC);
@@ -335,7 +354,10 @@ bool flush(HWND owner) {
     for (int attempt = 0; attempt < 2 && !waiting.empty(); ++attempt) {
         if (!ready(owner)) return false;
         int rc = SQLITE_OK;
-        while (!waiting.empty() && (rc = writeOne(waiting.front())) == SQLITE_OK) waiting.pop_front();
+        while (!waiting.empty() && (rc = writeOne(waiting.front())) == SQLITE_OK) {
+            waiting.pop_front();
+            if (++sinceCheckpoint >= kLinesPerCheckpoint) checkpoint();
+        }
         if (waiting.empty()) return true;
         if (damaged(rc)) {
             // Found damaged while writing: set aside, and once more into a new file.
@@ -344,7 +366,8 @@ bool flush(HWND owner) {
                             (aside.empty() ? std::string("it was") : aside) + " and a new one is started.");
             continue;
         }
-        tell(owner, waitText(reason(rc)));
+        lastWhy = reason(rc);
+        tell(owner, waitText(lastWhy));
         // Opened afresh for the next line, so that a file made writable again, or a disk
         // with room again, is seen; a lock is only waited out.
         if ((rc & 0xFF) != SQLITE_BUSY && (rc & 0xFF) != SQLITE_LOCKED) closeDb();
@@ -357,7 +380,12 @@ bool flush(HWND owner) {
 // A statement over the open database with its parameters bound by the caller; null when
 // there is no database to read.
 sqlite3_stmt* query(const char* sql) {
-    if (!db && !ready(0)) return nullptr;
+    if (!db) {
+        // Looking makes nothing: with no file yet there is nothing to read.
+        const std::string path = pathNow();
+        struct stat st{};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0 || !ready(0)) return nullptr;
+    }
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -388,19 +416,38 @@ const char kLineColumns[] = "at, slot, name, script, row_group, level, variant, 
 
 }  // namespace
 
-bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
-                       const std::vector<HistorySlip>& slips) {
+namespace {
+
+bool record(HWND owner, Waiting w) {
     if (refused) return false;
-    waiting.push_back(Waiting{line, keys, slips});
-    if (waiting.size() > kMostWaiting) waiting.pop_front();
+    waiting.push_back(std::move(w));
+    if (waiting.size() > kMostWaiting) {
+        waiting.pop_front();
+        ++dropped;  // counted in what the end of the run tells
+    }
     if (flush(owner)) return true;
     if (refused) waiting.clear();  // this run will not write that file: nothing to keep
     return false;
 }
 
+}  // namespace
+
+bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
+                       const std::vector<HistorySlip>& slips) {
+    return record(owner, Waiting{line, keys, slips, false});
+}
+
+bool HistoryRecordKeys(HWND owner, int slot, char script, const std::vector<HistoryKey>& keys,
+                       const std::vector<HistorySlip>& slips) {
+    Waiting w{HistoryLine{}, keys, slips, true};
+    w.line.slot = slot;
+    w.line.script = script;
+    return record(owner, std::move(w));
+}
+
 void HistoryOpen(HWND owner) {
     if (refused) return;
-    if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    checkpoint();
     ready(owner);
 }
 
@@ -422,12 +469,38 @@ void HistoryClearSlot(HWND owner, int slot) {
     }
 }
 
+int HistoryEnd(HWND owner, bool ask) {
+    while (!waiting.empty() && !refused) {
+        if (flush(owner)) break;
+        const int left = int(waiting.size()) + dropped;
+        if (!ask) return left;
+        char text[1200];
+        std::snprintf(text, sizeof text,
+                      "%d %s of your progress history could not be written to %s (%s).\n\nRetry tries again "
+                      "(after freeing some space or fixing the file); Cancel ends without %s: %s lost.",
+                      left, left == 1 ? "line" : "lines", dbPath.c_str(), lastWhy.c_str(),
+                      left == 1 ? "it" : "them", left == 1 ? "that line is" : "those lines are");
+        if (MessageBox(owner, text, "Progress", MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return left;
+    }
+    if (dropped > 0 && ask) {
+        char text[300];
+        std::snprintf(text, sizeof text,
+                      "%d of the earliest lines of your progress history were not kept: more waited for the "
+                      "file than memory holds.", dropped);
+        MessageBox(owner, text, "Progress", MB_OK | MB_ICONEXCLAMATION);
+    }
+    return dropped;
+}
+
 void HistoryClose() {
     closeDb();
     dbPath.clear();
     refused = false;
     told = false;
     waiting.clear();
+    sinceCheckpoint = 0;
+    dropped = 0;
+    lastWhy.clear();
 }
 
 int HistoryPending() { return int(waiting.size()); }
@@ -502,14 +575,43 @@ std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most) {
     return out;
 }
 
+bool HistoryReadAllLines(int slot, std::vector<HistoryLine>* out, std::string* why) {
+    out->clear();
+    why->clear();
+    const std::string path = pathNow();
+    struct stat st{};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return errno == ENOENT || path.empty();
+    if (refused) {
+        *why = "it was written by a newer version of Kelvaran";
+        return false;
+    }
+    const bool hadDb = db != nullptr;
+    if (!db && !ready(0)) {
+        *why = lastWhy.empty() ? "it cannot be opened" : lastWhy;
+        return false;
+    }
+    const std::string sql = std::string("SELECT ") + kLineColumns + " FROM lines WHERE slot = ? ORDER BY id";
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int(q, 1, slot);
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) out->push_back(lineOf(q));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(q);
+    if (rc != SQLITE_OK) {
+        *why = std::string("it cannot be read (") + sqlite3_errstr(rc) + ")";
+        out->clear();
+        if (!hadDb) closeDb();
+        return false;
+    }
+    return true;
+}
+
 std::vector<HistoryLine> HistoryAllLines(int slot) {
     std::vector<HistoryLine> out;
-    const std::string sql = std::string("SELECT ") + kLineColumns + " FROM lines WHERE slot = ? ORDER BY id";
-    sqlite3_stmt* st = query(sql.c_str());
-    if (!st) return out;
-    sqlite3_bind_int(st, 1, slot);
-    while (sqlite3_step(st) == SQLITE_ROW) out.push_back(lineOf(st));
-    sqlite3_finalize(st);
+    std::string why;
+    HistoryReadAllLines(slot, &out, &why);
     return out;
 }
 

@@ -40,6 +40,9 @@ struct HistorySlip {
     int count;
 };
 
+// Adds the counts of a part-typed line to the slot's and script's key counts (no line).
+bool HistoryRecordKeys(HWND owner, int slot, char script, const std::vector<HistoryKey>& keys,
+                       const std::vector<HistorySlip>& slips);
 // Records one completed line and adds its counts to the slot's and script's key counts, in
 // one transaction. owner is the window a fault is told over. False when it had to wait.
 bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
@@ -49,6 +52,10 @@ bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<Hi
 void HistoryOpen(HWND owner);
 // Forgets everything of a user slot (its lines and key counts).
 void HistoryClearSlot(HWND owner, int slot);
+// The end of the run: lines still waiting are tried once more; while they cannot be
+// written, with ask the learner chooses Retry or to end without them (told how many).
+// Returns how many are lost.
+int HistoryEnd(HWND owner, bool ask);
 // Closes the database (the end of the run; tests between runs).
 void HistoryClose();
 
@@ -65,6 +72,9 @@ std::vector<HistoryDay> HistoryDays(int slot, char script, int most);  // oldest
 std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most);  // oldest first
 // Every line of a slot, both scripts, oldest first.
 std::vector<HistoryLine> HistoryAllLines(int slot);
+// The same, telling a file that cannot be read (false, why in the learner's words) from one
+// that holds no lines or is not there yet (true, none).
+bool HistoryReadAllLines(int slot, std::vector<HistoryLine>* out, std::string* why);
 // The lines waiting in memory for a file that could not be written.
 int HistoryPending();
 

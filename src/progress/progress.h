@@ -15,6 +15,9 @@
 // The first line of a lesson is shown: the lesson's counts start again, and the history is
 // opened for the lines to come.
 void ProgressLessonStart(HWND hWnd, HDC hDC);
+// The keys and slips of a line left part-typed go into the history's key counts (the line
+// itself, not done, is no line of the history): a lesson starting again, the end of the run.
+void ProgressKeepPartialLine(HWND hWnd);
 // A key press checked against the expected character.
 void ProgressKey(HDC hDC, char expected, char typed);
 // The line has been typed to its end (questext still holds it); timed: a speed was taken.
@@ -30,6 +33,9 @@ const char* ProgressWrongText();
 const char* ProgressAccuracyText();
 // Where the panels lie: (x1, y1)-(x2, y2) of the upper one; the lower one is under it.
 RECT ProgressPanelRect();
+
+// Forgets the lesson and the line being counted (tests between runs).
+void ProgressForget();
 
 // The user dialog: Reset asked for slot, then confirmed by OK (the slot's history is
 // cleared) or forgotten by Cancel.

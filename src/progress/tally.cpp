@@ -26,6 +26,18 @@ struct Slip {
 Slip slips[64];                 // what was typed instead; more kinds in one line are dropped
 int slipCount = 0;
 int lineWrong = 0;
+// The line's time runs on the clock the speed uses (when each key came), from the line's own
+// first key: a drill, which takes no speed, still times every line from its start.
+int32_t lineFirst = 0, lineLast = 0;
+
+// What the lesson is, taken when it starts: a lesson chosen later whose file is missing, or
+// a switch of script, changes the globals but not the text being typed.
+struct Lesson {
+    bool on = false;  // a lesson of a chosen user started
+    int slot = 0;
+    char script = 'e';
+    int rowGroup = 0, level = 0, variant = 0;
+} lesson;
 
 // The lesson.
 int lessonKeys = 0, lessonWrong = 0;
@@ -41,6 +53,20 @@ void clearLine() {
     touchedCount = slipCount = lineWrong = 0;
 }
 
+std::vector<HistoryKey> lineKeys() {
+    std::vector<HistoryKey> keys;
+    keys.reserve(size_t(touchedCount));
+    for (int i = 0; i < touchedCount; ++i) keys.push_back(HistoryKey{touched[i], expectedIn[touched[i]], wrongIn[touched[i]]});
+    return keys;
+}
+
+std::vector<HistorySlip> lineSlips() {
+    std::vector<HistorySlip> out;
+    out.reserve(size_t(slipCount));
+    for (int i = 0; i < slipCount; ++i) out.push_back(HistorySlip{slips[i].code, slips[i].typed, slips[i].count});
+    return out;
+}
+
 void makeTexts() {
     std::snprintf(wrongText, sizeof wrongText, "Wrong keys : %d", lineWrong);
     if (lessonKeys == 0) std::snprintf(accuracyText, sizeof accuracyText, "Accuracy : -");
@@ -51,9 +77,11 @@ void makeTexts() {
     }
 }
 
-// Draws the panels whose text changed; all of them with force.
+// Draws the panels whose text changed; all of them with force. They belong to the lessons'
+// band: a drill of a free text has the free-hand tool bar there.
 void draw(HDC hDC, bool force) {
     makeTexts();
+    if (freetype != 0) return;
     const RECT r = ProgressPanelRect();
     if (force || std::strcmp(wrongText, drawnWrong) != 0) {
         MessageFrame(hDC, r.left, r.top, r.right, r.bottom, wrongText, 7, 8, force ? 1 : 0);
@@ -84,14 +112,27 @@ RECT ProgressPanelRect() {
 }
 
 void ProgressLessonStart(HWND hWnd, HDC hDC) {
+    ProgressKeepPartialLine(hWnd);
     clearLine();
     lessonKeys = lessonWrong = 0;
     draw(hDC, true);
-    if (iSele1 >= 0 && iSele1 < 5) HistoryOpen(hWnd);
+    lesson.on = iSele1 >= 0 && iSele1 < 5;
+    if (!lesson.on) return;
+    lesson.slot = iSele1;
+    lesson.script = lanmode == 'e' ? 'e' : 'n';
+    lessonOf(&lesson.rowGroup, &lesson.level, &lesson.variant);
+    HistoryOpen(hWnd);
+}
+
+void ProgressKeepPartialLine(HWND hWnd) {
+    if (lesson.on && touchedCount > 0) HistoryRecordKeys(hWnd, lesson.slot, lesson.script, lineKeys(), lineSlips());
+    clearLine();
 }
 
 void ProgressKey(HDC hDC, char expected, char typed) {
     const unsigned char e = (unsigned char)expected;
+    lineLast = MessageTicks();
+    if (touchedCount == 0) lineFirst = lineLast;
     if (expectedIn[e]++ == 0) touched[touchedCount++] = e;
     ++lessonKeys;
     if (typed != expected) {
@@ -107,32 +148,34 @@ void ProgressKey(HDC hDC, char expected, char typed) {
 }
 
 void ProgressLineDone(HWND hWnd, HDC hDC, bool timed) {
-    if (iSele1 >= 0 && iSele1 < 5) {
+    if (lesson.on) {
         HistoryLine line;
         line.at = CalendarTime();
-        line.slot = iSele1;
-        std::memcpy(line.name, UserList[iSele1], sizeof line.name);
+        line.slot = lesson.slot;
+        std::memcpy(line.name, UserList[lesson.slot], sizeof line.name);
         line.name[sizeof line.name - 1] = 0;
-        line.script = lanmode == 'e' ? 'e' : 'n';
-        lessonOf(&line.rowGroup, &line.level, &line.variant);
+        line.script = lesson.script;
+        line.rowGroup = lesson.rowGroup;
+        line.level = lesson.level;
+        line.variant = lesson.variant;
         line.chars = lstrlen(questext);
-        line.ticks = ClockTicks() - surutime;
+        line.ticks = lineLast - lineFirst;
         line.speed = timed ? double(letpermin) : -1;
         line.wrong = lineWrong;
-        std::vector<HistoryKey> keys;
-        keys.reserve(size_t(touchedCount));
-        for (int i = 0; i < touchedCount; ++i)
-            keys.push_back(HistoryKey{touched[i], expectedIn[touched[i]], wrongIn[touched[i]]});
-        std::vector<HistorySlip> typedInstead;
-        typedInstead.reserve(size_t(slipCount));
-        for (int i = 0; i < slipCount; ++i) typedInstead.push_back(HistorySlip{slips[i].code, slips[i].typed, slips[i].count});
-        HistoryRecordLine(hWnd, line, keys, typedInstead);
+        HistoryRecordLine(hWnd, line, lineKeys(), lineSlips());
     }
     clearLine();
     draw(hDC, false);
 }
 
 void ProgressPanel(HDC hDC) { draw(hDC, true); }
+
+void ProgressForget() {
+    clearLine();
+    lesson = Lesson{};
+    lessonKeys = lessonWrong = 0;
+    resetAsked = 0;
+}
 
 int ProgressLineWrong() { return lineWrong; }
 int ProgressLessonKeys() { return lessonKeys; }

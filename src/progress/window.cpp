@@ -47,6 +47,20 @@ int tintOf(const KeyTally& k) {
 
 const char* faceOf(char script) { return script == 'e' ? "Times New Roman" : "Nirvel"; }
 
+// Keys that draw no glyph of their own go by their names, as on the keyboard.
+const char* keyName(unsigned char code) {
+    switch (code) {
+    case ' ': return "Space";
+    case 8: return "Backspace";
+    case 9: return "Tab";
+    case 10:
+    case 13: return "Enter";
+    case 27: return "Escape";
+    case 127: return "Delete";
+    default: return nullptr;
+    }
+}
+
 void text(HDC hDC, int x, int y, const std::string& s, int colo) {
     ColorMaker(colo);
     SetTextColor(hDC, CurrentColor());
@@ -153,7 +167,8 @@ int weakLine(HDC hDC, int x, int y, int slot, char script, const Weak& k) {
                   percent(rateOf(k.expected, k.wrong)).c_str());
     x = latin(hDC, x, y, buf, kBlack) + 6;
     for (const HistorySlip& s : HistoryTypedInstead(slot, script, k.code, 3)) {
-        x = s.typed == ' ' ? latin(hDC, x, y, "Space", kRed) : glyph(hDC, x, y - 3, s.typed, script, 20, kRed);
+        const char* name = keyName(s.typed);
+        x = name ? latin(hDC, x, y, name, kRed) : glyph(hDC, x, y - 3, s.typed, script, 20, kRed);
         x = latin(hDC, x + 2, y, std::to_string(s.count), kBlack) + 8;
     }
     return x;
@@ -236,7 +251,7 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
         for (const HistoryKey& k : counts)
             if (k.code == selected) e = k.expected, w = k.wrong;
         x = latin(hDC, 4, y, "Key", kBlack) + 6;
-        x = selected == ' ' ? latin(hDC, x, y, "Space", kBlue) : glyph(hDC, x, y - 3, selected, script, 20, kBlue);
+        x = keyName(selected) ? latin(hDC, x, y, keyName(selected), kBlue) : glyph(hDC, x, y - 3, selected, script, 20, kBlue);
         if (e == 0) latin(hDC, x + 8, y, "not typed yet", kBlack);
         else weakLine(hDC, x + 8, y, slot, script, Weak{selected, e, w});
     }
@@ -249,7 +264,7 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
     const std::vector<Weak> weak = weakest(counts, 5);
     if (weak.empty()) latin(hDC, 10, wy, "No key missed yet", kShade);
     for (const Weak& k : weak) {
-        x = k.code == ' ' ? latin(hDC, 10, wy, "Space", kRed) : glyph(hDC, 12, wy - 4, k.code, script, 22, kRed);
+        x = keyName(k.code) ? latin(hDC, 10, wy, keyName(k.code), kRed) : glyph(hDC, 12, wy - 4, k.code, script, 22, kRed);
         weakLine(hDC, std::max(x, 34) + 6, wy, slot, script, k);
         wy += 26;
     }
@@ -357,7 +372,7 @@ void fillList(HWND hDlg) {
     });
     for (const HistoryKey& k : counts) {
         char row[64];
-        if (k.code == ' ') std::snprintf(row, sizeof row, "Space: %d typed, %d wrong", k.expected, k.wrong);
+        if (const char* name = keyName(k.code)) std::snprintf(row, sizeof row, "%s: %d typed, %d wrong", name, k.expected, k.wrong);
         else std::snprintf(row, sizeof row, "Key %c: %d typed, %d wrong", char(k.code), k.expected, k.wrong);
         SendDlgItemMessage(hDlg, kKeyList, LB_ADDSTRING, 0, row);
         listed.push_back(k.code);

@@ -332,6 +332,33 @@ TEST_F(Progress, TheExportQuotesANameSoItReadsBackWhole) {
     }
 }
 
+// Backspace, Tab and Enter typed in place of a letter draw no glyph: they go by their names,
+// in red, where the chosen key's slips are spelled out.
+TEST_F(Progress, KeysWithoutAGlyphTypedInsteadAreNamed) {
+    const struct {
+        unsigned char typed;
+        const char* name;
+    } cases[] = {{8, "Backspace"}, {9, "Tab"}, {13, "Enter"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HistoryClose();
+        std::remove(kHistoryFile);
+        HistoryLine l;
+        l.chars = 10;
+        ASSERT_TRUE(HistoryRecordLine(window, l, {{'a', 4, 2}}, {{'a', c.typed, 2}}));
+        MemoryCanvas canvas(680, 492);
+        DrawProgress(canvas.dc(), 680, 492, 0, 'e', 'a');
+        // The line of the chosen key, under the legend: its red ink is the slip's name.
+        int red = 0;
+        for (int y = 284; y < 312; ++y)
+            for (int x = 0; x < 680; ++x) {
+                const COLORREF p = canvas.at(x, y);
+                red += GetRValue(p) > 160 && GetGValue(p) < 120 && GetBValue(p) < 120;
+            }
+        EXPECT_GT(red, 30) << "red pixels of the slip " << c.name;
+    }
+}
+
 // The menu item sits last in Options, after a separator, with its own hover help.
 TEST_F(Progress, MenuItemIsLastInOptions) {
     const std::vector<MenuItem>& options = (*UserMenu(GetMenu(window)))[2].items;

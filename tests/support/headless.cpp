@@ -14,6 +14,7 @@
 #include "resources/resources.h"
 #include "practice/course.h"
 #include "progress/history.h"
+#include "progress/progress.h"
 #include "users/users.h"
 
 COLORREF PaletteColor(int index) {
@@ -69,6 +70,7 @@ void HeadlessTest::SetUp() {
     CourseReset();              // and the course's of the lesson running, its finger colours
     HistoryClose();             // the history of the last test's folder
     HistorySetFault(nullptr);
+    ProgressForget();           // and the lesson it counted
     host = std::make_unique<HeadlessHost>();
     PlatformSetHost(host.get());
     KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
