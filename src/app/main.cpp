@@ -7,6 +7,7 @@
 #include "app/app.h"
 #include "platform/host.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/qt_instance.h"
 #include "resources/resources.h"
 
 namespace {
@@ -32,6 +33,16 @@ int main(int argc, char** argv) {
     const bool usable = KernelPrepareUserFolder(dataDir, &why);
 
     QtHost host(argc, argv);
+    // One tutor per data folder: a second start brings the first one forward.
+    QtInstance instance;
+    std::string taken;
+    switch (instance.claim(dataDir, &taken)) {
+    case QtInstance::Claim::Raised: return 0;
+    case QtInstance::Claim::Unreachable:
+        std::fprintf(stderr, "kelvaran: %s\n", taken.c_str());
+        return 2;
+    case QtInstance::Claim::Ours: break;
+    }
     PlatformSetHost(&host);
     KernelSetDataFolder(KernelDefaultDataFolder());
     KernelSetUserFolder(dataDir);

@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -122,13 +123,38 @@ protected:
         return x && !xcb_connection_has_error(x);
     }
 
-    void startProgram() {
+    void startProgram() { program = startOn(dir, dir); }
+
+    // The program on the data folder given, its output in cwd/out.txt.
+    pid_t startOn(const std::string& folder, const std::string& cwd) {
         // Under the sanitizers, libdbus (loaded by Qt) leaves one block at exit: not ours.
         std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
-        program = Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", dir},
-                        {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR",
-                         "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
-                        dir);
+        return Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", folder},
+                     {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR",
+                      "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                     cwd);
+    }
+
+    // Top-level windows called name that are shown.
+    int shownNamed(const std::string& name) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+        int count = 0;
+        if (auto* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
+            const xcb_window_t* kids = xcb_query_tree_children(tree);
+            for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+                auto* attr = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, kids[i]), nullptr);
+                const bool shown = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
+                free(attr);
+                if (!shown) continue;
+                auto* p = xcb_get_property_reply(
+                    x, xcb_get_property(x, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+                count += p && std::string(static_cast<const char*>(xcb_get_property_value(p)),
+                                          size_t(xcb_get_property_value_length(p))) == name;
+                free(p);
+            }
+            free(tree);
+        }
+        return count;
     }
 
     // The top-level window called name, or 0.
@@ -283,6 +309,78 @@ TEST_F(RealProgram, NoDisplayGivesOneLineAndExitCode1WithoutACore) {
         EXPECT_NE(out.find("display"), std::string::npos) << out;
         EXPECT_FALSE(std::filesystem::exists(dir + "/core")) << "a core file in the user's folder";
         EXPECT_EQ(ReadFile(dir + "/KelvaUsr.lsn"), records);
+    }
+}
+
+// One tutor per data folder. A second start on a folder in use brings the first forward and
+// ends with 0, so that only one of them ever saves the records; the first's records are
+// what it saved. A holder killed outright leaves nothing that stops the next start; one
+// that holds the folder and does not answer gets one line and code 2; another folder runs
+// beside it.
+TEST_F(RealProgram, OneTutorPerDataFolder) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    const xcb_window_t main = startAtMainScreen();
+    ASSERT_NE(main, 0u);
+    const std::string elsewhere = dir + "/second";
+    std::filesystem::create_directory(elsewhere);
+
+    {
+        SCOPED_TRACE("the same folder");
+        const pid_t second = startOn(dir, elsewhere);
+        int status = 0;
+        ASSERT_TRUE(WaitEnd(second, &status, 20s)) << "the second start runs on";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": "
+                                                                   << ReadFile(elsewhere + "/out.txt");
+        EXPECT_EQ(shownNamed("Kelvaran"), 1);
+    }
+    {
+        SCOPED_TRACE("another folder");
+        const pid_t other = startOn(elsewhere, elsewhere);
+        bool both = false;
+        for (int i = 0; i < 200 && !both; ++i) {
+            both = shownNamed("Kelvaran") == 2;
+            std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_TRUE(both) << "two folders, two tutors";
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    }
+    askToClose(main);
+    int status = 0;
+    ASSERT_TRUE(WaitEnd(program, &status, 20s));
+    program = 0;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_TRUE(savedOnce()) << "the first tutor's records";
+
+    {
+        SCOPED_TRACE("a killed holder");
+        startProgram();
+        ASSERT_NE(waitForWindow("Kelvaran"), 0u);
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = 0;
+        for (int i = 0; i < 50 && shownNamed("Kelvaran") > 0; ++i) std::this_thread::sleep_for(100ms);
+        const xcb_window_t again = startAtMainScreen();
+        EXPECT_NE(again, 0u) << "the next start takes the folder over";
+        ::kill(program, SIGKILL);
+        ::waitpid(program, nullptr, 0);
+        program = 0;
+    }
+    {
+        SCOPED_TRACE("a holder that does not answer");
+        const int held = ::open(elsewhere.c_str(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        const pid_t blocked = startOn(elsewhere, elsewhere);
+        ASSERT_TRUE(WaitEnd(blocked, &status, 20s));
+        ::close(held);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "status " << status;
+        const std::string out = ReadFile(elsewhere + "/out.txt");
+        size_t ours = 0;
+        for (size_t at = out.find("kelvaran: "); at != std::string::npos; at = out.find("kelvaran: ", at + 1)) ++ours;
+        EXPECT_EQ(ours, 1u) << out;
+        EXPECT_NE(out.find("already running"), std::string::npos) << out;
     }
 }
 
