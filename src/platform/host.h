@@ -15,6 +15,17 @@ struct Surface;
 struct MenuItem;
 struct DialogRun;
 
+// What a save dialog asks.
+struct SaveFileAsk {
+    std::string title;
+    std::string folder;       // where it opens; empty: the learner's documents folder
+    std::string name;         // the name suggested
+    std::string description;  // of the files shown ("CSV files")
+    std::string pattern;      // of the files shown ("*.csv")
+    std::string extension;    // put after a name chosen without one ("csv")
+    bool askReplace = false;  // a file chosen that exists is replaced only when the learner says so
+};
+
 class Host {
 public:
     virtual ~Host() = default;
@@ -59,6 +70,11 @@ public:
     virtual void runDialog(DialogRun& run) { (void)run; }
     // Returns true and fills face when the user picks a font.
     virtual bool chooseFont(std::string& face) { (void)face; return false; }
+    // The save dialog; true with the full path chosen.
+    virtual bool chooseSaveFile(const SaveFileAsk& ask, std::string& path) {
+        (void)ask, (void)path;
+        return false;
+    }
     virtual bool showHelp(const std::string& path) { (void)path; return false; }
     virtual void closeHelp() {}
 

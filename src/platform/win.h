@@ -121,6 +121,20 @@ struct CHOOSEFONT {
     DWORD Flags;
     COLORREF rgbColors;
 };
+// The common save dialog. lpstrFile gives the name suggested and takes the path chosen;
+// with no lpstrInitialDir the dialog opens on the learner's documents folder.
+struct OPENFILENAME {
+    DWORD lStructSize;
+    HWND hwndOwner;
+    LPCSTR lpstrFilter;      // pairs of a description and a pattern, each ending in a zero
+    LPSTR lpstrFile;
+    DWORD nMaxFile;
+    LPCSTR lpstrInitialDir;
+    LPCSTR lpstrTitle;
+    DWORD Flags;
+    LPCSTR lpstrDefExt;
+};
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;  // asks before a file chosen is replaced
 constexpr DWORD CF_SCREENFONTS = 0x1;
 constexpr DWORD CF_FORCEFONTEXIST = 0x10000;
 
@@ -344,6 +358,7 @@ UINT GetMenuState(HMENU menu, UINT id, UINT flags);
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 void MessageBeep(UINT type);
 BOOL ChooseFont(CHOOSEFONT* cf);
+BOOL GetSaveFileName(OPENFILENAME* ofn);  // FALSE when cancelled or the path does not fit
 BOOL WinHelp(HWND hwnd, LPCSTR file, UINT command, DWORD data);
 
 int DialogBox(HINSTANCE inst, LPCSTR templ, HWND owner, FARPROC proc);
@@ -377,6 +392,10 @@ HFILE _lclose(HFILE file);
 // The path at which a bare name is written (where OF_CREATE puts it), into path; its length,
 // or 0 when name is not a bare name or the path does not fit.
 int KernelWritePath(LPCSTR name, LPSTR path, int size);
+// Writes count bytes as the whole file at path (a full path, as a save dialog gives it):
+// into a new file beside it, put in its place once written intact. A link at path is
+// replaced, never written through. 0, or the errno of what failed.
+int KernelReplaceFile(LPCSTR path, const void* data, UINT count);
 
 // The run-time clock: ticks of 1/18.2 s since the program started.
 constexpr double TICKS_PER_SECOND = 18.2;

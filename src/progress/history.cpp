@@ -11,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -21,7 +20,7 @@ const char kHistoryFile[] = "KelvaHst.db";
 namespace {
 
 // [faults] -------------------------------------------------------------------------------
-enum class Fault { None, Full, ReadOnly };
+enum class Fault { None, Full, ReadOnly, Unreadable };
 Fault fault = Fault::None;
 
 struct ShimFile {
@@ -35,7 +34,10 @@ const sqlite3_io_methods* realIo = nullptr;
 
 sqlite3_file* R(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
 int shimClose(sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); }
-int shimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), p, n, o); }
+int shimRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+    if (fault == Fault::Unreadable) return SQLITE_IOERR_READ;
+    return R(f)->pMethods->xRead(R(f), p, n, o);
+}
 int shimWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
     if (fault == Fault::Full) return SQLITE_FULL;
     return R(f)->pMethods->xWrite(R(f), p, n, o);
@@ -279,6 +281,29 @@ bool ready(HWND owner) {
     return true;
 }
 
+// The database for reading: open already, or a file that is there opened now. Reading makes
+// no file, sets none aside and tells nothing: the reader says what it must, with why.
+bool openForReading(std::string* why) {
+    why->clear();
+    if (db) return true;
+    if (refused) {
+        *why = "was written by a newer version of Kelvaran";
+        return false;
+    }
+    const std::string path = pathNow();
+    struct stat st{};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0) return false;  // nothing typed yet
+    dbPath = path;
+    const int rc = tryOpen(path);
+    if (rc == SQLITE_OK) return true;
+    closeDb();
+    *why = rc == -1 ? "was written by a newer version of Kelvaran"
+           : damaged(rc) ? "is damaged"
+           : (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED ? "is in use by another program"
+           : "cannot be read (" + std::string(sqlite3_errstr(rc)) + ")";
+    return false;
+}
+
 // [write] --------------------------------------------------------------------------------
 struct Waiting {
     HistoryLine line;
@@ -380,12 +405,8 @@ bool flush(HWND owner) {
 // A statement over the open database with its parameters bound by the caller; null when
 // there is no database to read.
 sqlite3_stmt* query(const char* sql) {
-    if (!db) {
-        // Looking makes nothing: with no file yet there is nothing to read.
-        const std::string path = pathNow();
-        struct stat st{};
-        if (path.empty() || ::stat(path.c_str(), &st) != 0 || !ready(0)) return nullptr;
-    }
+    std::string why;
+    if (!openForReading(&why)) return nullptr;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -507,7 +528,8 @@ int HistoryPending() { return int(waiting.size()); }
 
 void HistorySetFault(const char* f) {
     fault = !f ? Fault::None : std::strcmp(f, "full") == 0 ? Fault::Full
-          : std::strcmp(f, "readonly") == 0 ? Fault::ReadOnly : Fault::None;
+          : std::strcmp(f, "readonly") == 0 ? Fault::ReadOnly
+          : std::strcmp(f, "unreadable") == 0 ? Fault::Unreadable : Fault::None;
 }
 
 std::vector<HistoryKey> HistoryKeyCounts(int slot, char script) {
@@ -577,19 +599,8 @@ std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most) {
 
 bool HistoryReadAllLines(int slot, std::vector<HistoryLine>* out, std::string* why) {
     out->clear();
-    why->clear();
-    const std::string path = pathNow();
-    struct stat st{};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return errno == ENOENT || path.empty();
-    if (refused) {
-        *why = "it was written by a newer version of Kelvaran";
-        return false;
-    }
     const bool hadDb = db != nullptr;
-    if (!db && !ready(0)) {
-        *why = lastWhy.empty() ? "it cannot be opened" : lastWhy;
-        return false;
-    }
+    if (!openForReading(why)) return why->empty();
     const std::string sql = std::string("SELECT ") + kLineColumns + " FROM lines WHERE slot = ? ORDER BY id";
     sqlite3_stmt* q = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &q, nullptr);
@@ -600,7 +611,7 @@ bool HistoryReadAllLines(int slot, std::vector<HistoryLine>* out, std::string* w
     }
     sqlite3_finalize(q);
     if (rc != SQLITE_OK) {
-        *why = std::string("it cannot be read (") + sqlite3_errstr(rc) + ")";
+        *why = damaged(rc) ? "is damaged" : "cannot be read (" + std::string(sqlite3_errstr(rc)) + ")";
         out->clear();
         if (!hadDb) closeDb();
         return false;

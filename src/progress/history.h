@@ -72,8 +72,9 @@ std::vector<HistoryDay> HistoryDays(int slot, char script, int most);  // oldest
 std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most);  // oldest first
 // Every line of a slot, both scripts, oldest first.
 std::vector<HistoryLine> HistoryAllLines(int slot);
-// The same, telling a file that cannot be read (false, why in the learner's words) from one
-// that holds no lines or is not there yet (true, none).
+// The same, telling a file that cannot be read (false; why: "is damaged", "cannot be read
+// (...)", in words that follow the file's name) from one that holds no lines or is not there
+// yet (true, none).
 bool HistoryReadAllLines(int slot, std::vector<HistoryLine>* out, std::string* why);
 // The lines waiting in memory for a file that could not be written.
 int HistoryPending();
@@ -99,5 +100,6 @@ int HistorySettingGet(int slot, const char* name, int fallback);
 void HistorySettingSet(int slot, const char* name, int value);
 
 // Tests: file faults the database sees from below ("full": every write fails for want of
-// room; "readonly": the file opens for reading only; null: none).
+// room; "readonly": the file opens for reading only; "unreadable": every read fails; null:
+// none).
 void HistorySetFault(const char* fault);

@@ -51,7 +51,10 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM lParam);
 // Draws the whole view for slot and script into hDC, width x height; selected: the code
 // whose key is outlined and whose counts are spelled out (0: none).
 void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigned char selected);
-// Writes the slot's history (both scripts) as CSV to the bare name file; true when written.
-bool ExportHistoryCsv(int slot, const char* file);
-// The name of the CSV file of a slot: "KelvaHs1.csv" .. "KelvaHs5.csv".
+// Writes the slot's history (both scripts) as CSV to path, a full path: in place of what
+// was there, never through a link. Names are UTF-8, text that a spreadsheet would run as a
+// formula starts with '. why says what stopped it.
+enum class ExportResult { Written, NoLines, Unreadable, Unwritten };
+ExportResult ExportHistoryCsv(int slot, const char* path, std::string* why);
+// The name suggested for the CSV file of a slot: "KelvaHs1.csv" .. "KelvaHs5.csv".
 std::string HistoryCsvName(int slot);

@@ -306,30 +306,84 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
 // [export] -------------------------------------------------------------------------------
 std::string HistoryCsvName(int slot) { return "KelvaHs" + std::to_string(slot + 1) + ".csv"; }
 
-bool ExportHistoryCsv(int slot, const char* file) {
+namespace {
+
+// A name as the records hold it, as UTF-8. The name dialog takes single-byte characters,
+// which are Latin-1; a file written by something else may hold UTF-8 already, kept as it
+// is (a character cut by the 12-byte field is dropped). The CSV is valid UTF-8 either way.
+std::string utf8Name(const char* bytes) {
+    const std::string raw(bytes, strnlen(bytes, 12));
+    bool utf8 = true, multi = false;
+    size_t keep = raw.size();
+    for (size_t i = 0; i < raw.size() && utf8;) {
+        const unsigned char c = (unsigned char)raw[i];
+        const size_t len = c < 0x80 ? 1 : (c >> 5) == 6 && c >= 0xC2 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 && c <= 0xF4 ? 4 : 0;
+        if (len == 0) {
+            utf8 = false;
+            break;
+        }
+        size_t j = 1;
+        while (j < len && i + j < raw.size() && ((unsigned char)raw[i + j] >> 6) == 2) ++j;
+        if (j < len) {
+            if (i + j == raw.size()) keep = i;  // cut at the end of the field
+            else utf8 = false;
+            break;
+        }
+        multi = multi || len > 1;
+        i += len;
+    }
+    if (utf8 && multi) return raw.substr(0, keep);
+    std::string out;
+    for (unsigned char c : raw) {
+        if (c < 0x80) out += char(c);
+        else {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A cell of text: quoted, its quotes doubled. One that a spreadsheet would run as a formula
+// (it starts with =, +, -, @, a tab or a carriage return) starts with ' so it stays text.
+std::string textCell(const std::string& s) {
+    std::string out = "\"";
+    if (!s.empty() && std::strchr("=+-@\t\r", s[0])) out += '\'';
+    for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string csvOf(const std::vector<HistoryLine>& lines) {
     std::string out = "date,time,user,script,row group,level,variant,characters,seconds,speed w/m,wrong keys,accuracy %\r\n";
-    for (const HistoryLine& l : HistoryAllLines(slot)) {
+    for (const HistoryLine& l : lines) {
         char when[32] = "";
         const time_t t = time_t(l.at);
         struct tm tmv{};
         if (localtime_r(&t, &tmv)) std::strftime(when, sizeof when, "%Y-%m-%d,%H:%M:%S", &tmv);
-        std::string name = "\"";
-        for (const char* p = l.name; *p; ++p) name += *p == '"' ? std::string("\"\"") : std::string(1, *p);
-        name += "\"";
         char speed[24] = "";
         if (l.speed >= 0) std::snprintf(speed, sizeof speed, "%.0f", l.speed);
         char row[256];
-        std::snprintf(row, sizeof row, "%s,%s,%s,%d,%d,%d,%d,%.1f,%s,%d,%.1f\r\n", when, name.c_str(),
+        std::snprintf(row, sizeof row, "%s,%s,%s,%d,%d,%d,%d,%.1f,%s,%d,%.1f\r\n", when, textCell(utf8Name(l.name)).c_str(),
                       l.script == 'e' ? "English" : "Devanagari", l.rowGroup, l.level, l.variant, l.chars,
                       l.ticks / TICKS_PER_SECOND, speed, l.wrong,
                       l.chars + l.wrong > 0 ? 100.0 * l.chars / (l.chars + l.wrong) : 100.0);
         out += row;
     }
-    OFSTRUCT of;
-    const HFILE h = OpenFile(file, &of, OF_CREATE);
-    if (h == HFILE_ERROR) return false;
-    const bool written = _lwrite(h, out.data(), UINT(out.size())) == int(out.size());
-    return _lclose(h) == 0 && written;
+    return out;
+}
+
+}  // namespace
+
+ExportResult ExportHistoryCsv(int slot, const char* path, std::string* why) {
+    std::vector<HistoryLine> lines;
+    if (!HistoryReadAllLines(slot, &lines, why)) return ExportResult::Unreadable;
+    if (lines.empty()) return ExportResult::NoLines;
+    const std::string out = csvOf(lines);
+    if (const int err = KernelReplaceFile(path, out.data(), UINT(out.size()))) {
+        *why = std::strerror(err);
+        return ExportResult::Unwritten;
+    }
+    return ExportResult::Written;
 }
 
 // [dialog] -------------------------------------------------------------------------------
@@ -387,16 +441,49 @@ unsigned char selectedCode(HWND hDlg) {
 
 void exportCsv(HWND hDlg) {
     const int slot = currentSlot();
-    if (slot < 0) return;
-    const std::string name = HistoryCsvName(slot);
-    char path[4096] = "";
-    KernelWritePath(name.c_str(), path, sizeof path);
-    std::string msg;
-    if (ExportHistoryCsv(slot, name.c_str()))
-        msg = "The history of " + nameOf(slot) + " was written to " + path + ".";
-    else
-        msg = std::string("The history could not be written to ") + path + ".";
-    MessageBox(hDlg, msg.c_str(), "Progress", MB_OK | MB_ICONASTERISK);
+    const auto say = [hDlg](const std::string& text, UINT icon) { MessageBox(hDlg, text.c_str(), "Progress", MB_OK | icon); };
+    if (slot < 0) {
+        say("No user is chosen yet, so there is no history to export.", MB_ICONASTERISK);
+        return;
+    }
+    // Told before the learner picks a file: nothing to write, or a history that cannot be read.
+    std::vector<HistoryLine> lines;
+    std::string why;
+    char db[4096] = "";
+    KernelWritePath(kHistoryFile, db, sizeof db);
+    if (!HistoryReadAllLines(slot, &lines, &why)) {
+        say("The history of " + nameOf(slot) + " cannot be exported: the progress history " + db + " " + why + ".",
+            MB_ICONEXCLAMATION);
+        return;
+    }
+    if (lines.empty()) {
+        say(nameOf(slot) + " has no typed lines yet: there is nothing to export.", MB_ICONASTERISK);
+        return;
+    }
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s", HistoryCsvName(slot).c_str());
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = hDlg;
+    ofn.lpstrFilter = "CSV files\0*.csv\0";
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = "Export the History";
+    ofn.Flags = OFN_OVERWRITEPROMPT;
+    ofn.lpstrDefExt = "csv";
+    if (!GetSaveFileName(&ofn)) return;  // cancelled
+    switch (ExportHistoryCsv(slot, path, &why)) {
+    case ExportResult::Written: say("The history of " + nameOf(slot) + " was written to " + path + ".", MB_ICONASTERISK); break;
+    case ExportResult::NoLines: say(nameOf(slot) + " has no typed lines yet: there is nothing to export.", MB_ICONASTERISK); break;
+    case ExportResult::Unreadable:
+        say("The history of " + nameOf(slot) + " cannot be exported: the progress history " + db + " " + why + ".",
+            MB_ICONEXCLAMATION);
+        break;
+    case ExportResult::Unwritten:
+        say(std::string("The history could not be written to ") + path + " (" + why + "). Nothing was changed there.",
+            MB_ICONEXCLAMATION);
+        break;
+    }
 }
 
 }  // namespace

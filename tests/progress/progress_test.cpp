@@ -269,7 +269,12 @@ TEST_F(Progress, WindowTintsTheKeyboardAndChartsTheFixtureHistory) {
         DialogStep::key(VK_RETURN),  // Export CSV
         DialogStep::key(VK_ESCAPE),
     };
+    host->saveAnswers = {workDir + "/" + HistoryCsvName(0)};
     command(kProgressCommand);
+    ASSERT_EQ(host->savesAsked.size(), 1u);
+    EXPECT_EQ(host->savesAsked[0].name, "KelvaHs1.csv") << "the name suggested";
+    EXPECT_EQ(host->savesAsked[0].folder, "") << "the documents folder";
+    EXPECT_TRUE(host->savesAsked[0].askReplace);
     EXPECT_EQ(host->dialogsAbandoned, 0) << "Escape closes the window";
     EXPECT_NE(title.find("Progress"), std::string::npos);
     ASSERT_GE(listRows.size(), 4u);

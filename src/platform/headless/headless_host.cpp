@@ -84,6 +84,14 @@ bool HeadlessHost::chooseFont(std::string& face) {
     return !face.empty();
 }
 
+bool HeadlessHost::chooseSaveFile(const SaveFileAsk& ask, std::string& path) {
+    savesAsked.push_back(ask);
+    if (saveAnswers.empty()) return false;
+    path = saveAnswers.front();
+    saveAnswers.pop_front();
+    return !path.empty();
+}
+
 bool HeadlessHost::showHelp(const std::string& path) {
     helpShown.push_back(path);
     helpOpen = true;

@@ -57,6 +57,7 @@ public:
     int messageBox(const char* text, const char* caption, unsigned type) override;
     void beep(unsigned type) override { beeps.push_back(type); }
     bool chooseFont(std::string& face) override;
+    bool chooseSaveFile(const SaveFileAsk& ask, std::string& path) override;
     bool showHelp(const std::string& path) override;
     // Plays dialogScript until the dialog ends; a dialog still open when the script runs
     // out is ended with -1 (counted in dialogsAbandoned), so a test never hangs.
@@ -87,6 +88,8 @@ public:
     std::deque<int> boxAnswers;
     std::vector<std::string> fontAnswers;  // faces the font dialog picks in turn; "" cancels
     int fontDialogs = 0;
+    std::deque<std::string> saveAnswers;   // paths the save dialog gives in turn; "" cancels
+    std::vector<SaveFileAsk> savesAsked;   // what each save dialog asked
     std::vector<std::string> helpShown;    // paths of help files shown
     bool helpOpen = false;
     int helpCloses = 0;

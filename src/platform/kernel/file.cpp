@@ -259,6 +259,45 @@ LONG _llseek(HFILE h, LONG offset, int origin) {
     return LONG(pos);
 }
 
+int KernelReplaceFile(LPCSTR path, const void* data, UINT count) {
+    if (!path || !*path || (!data && count)) return EINVAL;
+    if (fault("open")) return EIO;
+    const std::string target(path);
+    const std::string folder = folderOf(target);
+    const std::string base = folder.empty() ? target : target.substr(folder.size() + 1);
+    if (base.empty()) return EISDIR;
+    std::string temp = (folder.empty() ? "" : folder + "/") + "." + base + ".XXXXXX";
+    std::vector<char> buf(temp.begin(), temp.end());
+    buf.push_back(0);
+    const int fd = ::mkstemp(buf.data());  // a new file of its own: no link is followed
+    if (fd < 0) return errno;
+    // The new file keeps the permissions of the file it replaces (not of a link's target).
+    struct stat old{};
+    const bool regular = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const mode_t umaskNow = ::umask(0);
+    ::umask(umaskNow);
+    ::fchmod(fd, regular ? old.st_mode & 0777 : 0666 & ~umaskNow);
+    int err = 0;
+    const char* p = static_cast<const char*>(data);
+    for (UINT done = 0; done < count && !err;) {
+        if (fault("write")) {
+            err = EIO;
+            break;
+        }
+        const ssize_t n = ::write(fd, p + done, count - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) err = n < 0 ? errno : EIO;
+        else done += UINT(n);
+    }
+    if (!err && ::fsync(fd) != 0) err = errno;
+    if (::close(fd) != 0 && !err) err = errno;
+    if (!err && ::rename(buf.data(), target.c_str()) != 0) err = errno;
+    if (err) ::unlink(buf.data());
+    else syncFolder(target);
+    if (err) lastError = err;
+    return err;
+}
+
 HFILE _lclose(HFILE h) {
     OpenRec* r = rec(h);
     if (!r) return HFILE_ERROR;

@@ -15,8 +15,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QTextBrowser>
 #include <QTextBlock>
@@ -32,6 +34,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QWidget>
 #include <QWindow>
 #include <malloc.h>
@@ -721,6 +724,31 @@ bool QtHost::chooseFont(std::string& face) {
     QtHostRefocus();
     if (!ok) return false;
     face = chosen.family().toLatin1().toStdString();
+    return true;
+}
+
+bool QtHost::chooseSaveFile(const SaveFileAsk& ask, std::string& path) {
+    QString folder = QFile::decodeName(ask.folder.c_str());
+    if (folder.isEmpty()) {
+        // The learner's documents, where a teacher's file is looked for; the home without one.
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+    }
+    QWidget* over = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : d->window;
+    QFileDialog dialog(over, QString::fromLatin1(ask.title.c_str()), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!ask.pattern.empty())
+        dialog.setNameFilter(QString::fromLatin1(ask.description.c_str()) + QStringLiteral(" (") +
+                             QString::fromLatin1(ask.pattern.c_str()) + QStringLiteral(")"));
+    if (!ask.extension.empty()) dialog.setDefaultSuffix(QString::fromLatin1(ask.extension.c_str()));
+    if (!ask.askReplace) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.selectFile(QFile::decodeName(ask.name.c_str()));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (over && over != d->window) over->activateWindow();
+    else QtHostRefocus();
+    if (!chosen) return false;
+    path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
     return true;
 }
 

@@ -32,6 +32,7 @@ public:
     void beep(unsigned type) override;
     void runDialog(DialogRun& run) override;
     bool chooseFont(std::string& face) override;
+    bool chooseSaveFile(const SaveFileAsk& ask, std::string& path) override;
     bool showHelp(const std::string& path) override;
     void closeHelp() override;
     int layoutDiffers() override;

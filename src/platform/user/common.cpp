@@ -1,4 +1,4 @@
-// common.cpp - the font dialog and the help window.
+// common.cpp - the font and save dialogs and the help window.
 //
 // The font dialog answers with a face name only. The help file is the installed one, never
 // a file of that name in the user's or the working folder (whatever it held would be shown
@@ -20,6 +20,29 @@ BOOL ChooseFont(CHOOSEFONT* cf) {
     if (!host->chooseFont(face) || face.empty()) return FALSE;
     std::memset(cf->lpLogFont->lfFaceName, 0, LF_FACESIZE);
     std::strncpy(cf->lpLogFont->lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    return TRUE;
+}
+
+BOOL GetSaveFileName(OPENFILENAME* ofn) {
+    Host* host = PlatformHost();
+    if (!ofn || !ofn->lpstrFile || ofn->nMaxFile == 0 || !host) return FALSE;
+    PlatformPresentPending();
+    std::string description, pattern;
+    if (ofn->lpstrFilter && *ofn->lpstrFilter) {
+        description = ofn->lpstrFilter;
+        pattern = ofn->lpstrFilter + description.size() + 1;
+    }
+    SaveFileAsk ask;
+    ask.title = ofn->lpstrTitle ? ofn->lpstrTitle : "Save As";
+    ask.folder = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    ask.name = ofn->lpstrFile;
+    ask.description = description;
+    ask.pattern = pattern;
+    ask.extension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    ask.askReplace = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
+    std::string path;
+    if (!host->chooseSaveFile(ask, path) || path.empty() || path.size() + 1 > ofn->nMaxFile) return FALSE;
+    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
     return TRUE;
 }
 
