@@ -332,6 +332,8 @@ HICON LoadIcon(HINSTANCE inst, LPCSTR name);
 HCURSOR LoadCursor(HINSTANCE inst, LPCSTR name);
 LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL GetClientRect(HWND hwnd, RECT* rc);
+// Moves a dialog's control to (x, y) of the dialog's client area, width by height.
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove);
 BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last);

@@ -160,14 +160,24 @@ std::vector<Weak> weakest(const std::vector<HistoryKey>& counts, size_t most) {
     return w;
 }
 
-// "12 of 80 wrong (15 %), instead: " and the codes typed instead with their counts.
-int weakLine(HDC hDC, int x, int y, int slot, char script, const Weak& k) {
+int latinWidth(HDC hDC, const std::string& s) {
+    const HGDIOBJ old = SelectObject(hDC, GetStockObject(ANSI_VAR_FONT));
+    const DWORD ext = GetTextExtent(hDC, s.c_str(), int(s.size()));
+    SelectObject(hDC, old);
+    return LOWORD(ext);
+}
+
+// "12 of 80 wrong (15 %), instead: " and the codes typed instead with their counts, as many
+// as end before right.
+int weakLine(HDC hDC, int x, int y, int slot, char script, const Weak& k, int right) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "%d of %d wrong (%s), typed instead:", k.wrong, k.expected,
                   percent(rateOf(k.expected, k.wrong)).c_str());
     x = latin(hDC, x, y, buf, kBlack) + 6;
     for (const HistorySlip& s : HistoryTypedInstead(slot, script, k.code, 3)) {
         const char* name = keyName(s.typed);
+        const int need = (name ? latinWidth(hDC, name) : 16) + 2 + latinWidth(hDC, std::to_string(s.count));
+        if (x + need > right) break;
         x = name ? latin(hDC, x, y, name, kRed) : glyph(hDC, x, y - 3, s.typed, script, 20, kRed);
         x = latin(hDC, x + 2, y, std::to_string(s.count), kBlack) + 8;
     }
@@ -253,19 +263,20 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
         x = latin(hDC, 4, y, "Key", kBlack) + 6;
         x = keyName(selected) ? latin(hDC, x, y, keyName(selected), kBlue) : glyph(hDC, x, y - 3, selected, script, 20, kBlue);
         if (e == 0) latin(hDC, x + 8, y, "not typed yet", kBlack);
-        else weakLine(hDC, x + 8, y, slot, script, Weak{selected, e, w});
+        else weakLine(hDC, x + 8, y, slot, script, Weak{selected, e, w}, width - 4);
     }
 
     // The five weakest keys.
     y += 26;
-    const int listW = std::min(width / 2, 330);
+    // The list of weakest keys beside the charts: as wide as its lines want, the charts the rest.
+    const int listW = std::clamp(width - 240, 300, 360);
     latin(hDC, 4, y, "The five weakest keys", kBlack);
     int wy = y + 20;
     const std::vector<Weak> weak = weakest(counts, 5);
     if (weak.empty()) latin(hDC, 10, wy, "No key missed yet", kShade);
     for (const Weak& k : weak) {
         x = keyName(k.code) ? latin(hDC, 10, wy, keyName(k.code), kRed) : glyph(hDC, 12, wy - 4, k.code, script, 22, kRed);
-        weakLine(hDC, std::max(x, 34) + 6, wy, slot, script, k);
+        weakLine(hDC, std::max(x, 34) + 6, wy, slot, script, k, listW + 12);
         wy += 26;
     }
 
@@ -281,6 +292,8 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
     const int speedTop = niceTop(most);
     char buf[80];
     std::snprintf(buf, sizeof buf, "Per day: speed (bars, 0 to %d w/m), accuracy (red, 0 to 100 %%)", speedTop);
+    if (cl + latinWidth(hDC, buf) > cr)  // a narrow window: the same in fewer words
+        std::snprintf(buf, sizeof buf, "Per day: w/m (bars, to %d), accuracy (red)", speedTop);
     latin(hDC, cl, top, buf, kBlack);
     std::vector<double> sp, ac;
     std::vector<std::string> lb;
@@ -389,9 +402,19 @@ ExportResult ExportHistoryCsv(int slot, const char* path, std::string* why) {
 // [dialog] -------------------------------------------------------------------------------
 namespace {
 
-constexpr int kPicture = 1101, kTitle = 1102, kKeyList = 1103, kExport = 1104;
+constexpr int kPicture = 1101, kTitle = 1102, kKeyList = 1103, kExport = 1104, kListTitle = 1105;
+
+// The buttons of the row along the bottom, left to right, the row ending at the right edge.
+// A new button goes here and in the template.
+const int kButtonRow[] = {kExport, 2};
+
+// Layout in pixels. The picture is at least as wide as its keyboard; the key list takes what
+// is left beside it, within limits; the buttons go under both.
+constexpr int kMargin = 8, kGap = 6, kLineHeight = 18, kButtonHeight = 26;
+constexpr int kPictureLeast = 600, kListLeast = 150, kListMost = 300;
 
 HBITMAP picture = 0;
+int pictureW = 0, pictureH = 0;  // the size picture was made at
 std::vector<unsigned char> listed;  // the code of each row of the key list
 
 int currentSlot() { return iSele1 >= 0 && iSele1 < 5 ? iSele1 : -1; }
@@ -409,12 +432,61 @@ void redraw(HWND hDlg, unsigned char selected) {
     GetClientRect(GetDlgItem(hDlg, kPicture), &rc);
     const int w = std::max(1, rc.right - rc.left), h = std::max(1, rc.bottom - rc.top);
     const HDC mem = CreateCompatibleDC(0);
-    if (!picture) picture = CreateCompatibleBitmap(mem, w, h);
+    HBITMAP earlier = 0;
+    if (picture && (w != pictureW || h != pictureH)) {
+        earlier = picture;  // shown until the new one is
+        picture = 0;
+    }
+    if (!picture) {
+        picture = CreateCompatibleBitmap(mem, w, h);
+        pictureW = w;
+        pictureH = h;
+    }
     const HGDIOBJ old = SelectObject(mem, picture);
     DrawProgress(mem, w, h, currentSlot(), currentScript(), selected);
     SelectObject(mem, old);
     DeleteDC(mem);
     SendDlgItemMessage(hDlg, kPicture, STM_SETIMAGE, IMAGE_BITMAP, LPARAM(picture));
+    if (earlier) DeleteObject(earlier);
+}
+
+// The width of a button that shows its text ('&' aside) in the small font.
+int buttonWidth(HWND hDlg, int id) {
+    char label[64] = "";
+    GetDlgItemText(hDlg, id, label, sizeof label);
+    std::string text;
+    for (const char* p = label; *p; ++p)
+        if (*p != '&') text += *p;
+    const HDC dc = CreateCompatibleDC(0);
+    const HGDIOBJ old = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    const int w = LOWORD(GetTextExtent(dc, text.c_str(), int(text.size())));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return std::max(90, w + 28);
+}
+
+// The parts by the size of the window: title and picture on the left, the key list on the
+// right under its title, the row of buttons along the bottom, ending at the right.
+void layout(HWND hDlg) {
+    RECT rc{0, 0, 0, 0};
+    GetClientRect(hDlg, &rc);
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int listW = std::clamp(w - kPictureLeast - 3 * kMargin, kListLeast, kListMost);
+    const int listX = w - kMargin - listW;
+    const int top = kMargin + kLineHeight;
+    const int buttonsY = h - kMargin - kButtonHeight;
+    const int partsH = std::max(40, buttonsY - kGap - top);
+    MoveWindow(GetDlgItem(hDlg, kTitle), kMargin, kMargin, listX - 2 * kMargin, kLineHeight, TRUE);
+    MoveWindow(GetDlgItem(hDlg, kPicture), kMargin, top, std::max(40, listX - 2 * kMargin), partsH, TRUE);
+    MoveWindow(GetDlgItem(hDlg, kListTitle), listX, kMargin, listW, kLineHeight, TRUE);
+    MoveWindow(GetDlgItem(hDlg, kKeyList), listX, top, listW, partsH, TRUE);
+    int x = w - kMargin;
+    for (size_t i = std::size(kButtonRow); i-- > 0;) {
+        const int bw = buttonWidth(hDlg, kButtonRow[i]);
+        x -= bw;
+        MoveWindow(GetDlgItem(hDlg, kButtonRow[i]), x, buttonsY, bw, kButtonHeight, TRUE);
+        x -= kGap;
+    }
 }
 
 void fillList(HWND hDlg) {
@@ -492,7 +564,9 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
     switch (wMessage) {
     case WM_INITDIALOG: {
         const HGDIOBJ font = GetStockObject(ANSI_VAR_FONT);
-        for (int id : {kTitle, kKeyList, kExport, 2}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        for (int id : {kTitle, kKeyList, kListTitle}) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        for (int id : kButtonRow) SendDlgItemMessage(hDlg, id, WM_SETFONT, font, 0);
+        layout(hDlg);
         char title[80];
         const int slot = currentSlot();
         std::snprintf(title, sizeof title, "%s, %s script", nameOf(slot).c_str(),
@@ -512,6 +586,10 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         case 2: EndDialog(hDlg, 0); return TRUE;
         default: return TRUE;
         }
+    case WM_SIZE:
+        layout(hDlg);
+        redraw(hDlg, selectedCode(hDlg));
+        return TRUE;
     case WM_CLOSE: EndDialog(hDlg, 0); return TRUE;
     default: return FALSE;
     }
@@ -524,5 +602,6 @@ void ProgressWindow(HWND hWnd) {
     FreeProcInstance(proc);
     if (picture) DeleteObject(picture);
     picture = 0;
+    pictureW = pictureH = 0;
     listed.clear();
 }

@@ -47,14 +47,15 @@ const DialogItemTemplate infoItems[] = {
 };
 
 // The Progress window: the view is drawn by the program into the picture; the key list
-// comes first so that it has the keyboard when the window opens.
+// comes first so that it has the keyboard when the window opens. The learner may resize it:
+// its procedure lays the parts out by the size (these places are those of the first size).
 const DialogItemTemplate progressItems[] = {
     {K::ListBox, 1103, nullptr, 352, 18, 124, 224,
      kStop | dlg::WS_BORDER | dlg::WS_VSCROLL | dlg::LBS_NOTIFY},
     {K::PushButton, 1104, "&Export CSV", 352, 250, 60, 14, kStop},
     {K::PushButton, 2, "&Close", 416, 250, 60, 14, kStop},
     {K::Text, 1102, "", 6, 4, 340, 10, 0},
-    {K::Text, -1, "Keys, weakest first:", 352, 6, 124, 10, 0},
+    {K::Text, 1105, "Keys, weakest first:", 352, 6, 124, 10, 0},
     {K::Picture, 1101, nullptr, 6, 18, 340, 246, 0},
 };
 
@@ -81,7 +82,7 @@ const DialogTemplate templates[] = {
     {"namedialog", "Denomination", kModal, 77, 67, 112, 43, nameItems, int(std::size(nameItems))},
     {"infodialog", "Information", kModal | dlg::WS_SYSMENU, 107, 33, 173, 99, infoItems,
      int(std::size(infoItems))},
-    {"progressdialog", "Progress", kModal | dlg::WS_SYSMENU, 8, 8, 482, 270, progressItems,
+    {"progressdialog", "Progress", kModal | dlg::WS_SYSMENU | dlg::WS_THICKFRAME, 8, 8, 482, 270, progressItems,
      int(std::size(progressItems))},
     {"summarydialog", "Lesson Complete", kModal | dlg::WS_SYSMENU, 40, 20, 256, 144, summaryItems,
      int(std::size(summaryItems))},

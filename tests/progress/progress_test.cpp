@@ -322,7 +322,8 @@ TEST_F(Progress, TheExportQuotesANameSoItReadsBackWhole) {
         l.speed = 20;
         ASSERT_TRUE(HistoryRecordLine(window, l, {}, {}));
     }
-    ASSERT_TRUE(ExportHistoryCsv(0, "quoted.csv"));
+    std::string why;
+    ASSERT_EQ(ExportHistoryCsv(0, "quoted.csv", &why), ExportResult::Written) << why;
     std::ifstream csv("quoted.csv");
     std::string row;
     std::getline(csv, row);  // the header
@@ -335,6 +336,55 @@ TEST_F(Progress, TheExportQuotesANameSoItReadsBackWhole) {
         EXPECT_EQ(cells[2], name) << row;
         EXPECT_EQ(cells[3], "English");
     }
+}
+
+// The window may be made any size: at each, its parts lie inside it side by side, none over
+// another, the buttons in a row along the bottom ending at the right, and the picture drawn
+// at the size it has (larger as the window is).
+TEST_F(Progress, TheWindowIsLaidOutByItsSize) {
+    recordFixture(window, CalendarTime());
+    iSele1 = 0;
+    const int sizes[][2] = {{784, 540}, {1000, 700}, {1600, 1000}};
+    std::vector<int> pictureWidths;
+    for (const auto& size : sizes) {
+        host->dialogScript.push_back(DialogStep::resize(size[0], size[1]));
+        host->dialogScript.push_back(DialogStep::see([&, size](DialogRun& run) {
+            SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+            std::vector<RECT> parts;
+            for (int id : {1101, 1102, 1103, 1104, 1105, 2}) {
+                const DialogControl* c = DialogItem(run, id);
+                ASSERT_TRUE(c);
+                const RECT r = c->rect;
+                EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= size[0] && r.bottom <= size[1] && r.right > r.left &&
+                            r.bottom > r.top)
+                    << "control " << id << " at " << r.left << "," << r.top << "-" << r.right << "," << r.bottom;
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const RECT& o = parts[i];
+                    EXPECT_FALSE(r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom)
+                        << "control " << id << " over another";
+                }
+                parts.push_back(r);
+            }
+            const RECT exportRect = DialogItem(run, 1104)->rect, close = DialogItem(run, 2)->rect;
+            EXPECT_EQ(exportRect.top, close.top) << "one row";
+            EXPECT_LT(exportRect.right, close.left);
+            EXPECT_GT(close.right, size[0] - 20) << "the row ends at the right";
+            EXPECT_GT(close.bottom, size[1] - 20) << "along the bottom";
+            const RECT pic = DialogItem(run, 1101)->rect;
+            const GdiObject* o = GdiLookup(DialogItem(run, 1101)->image, ObjType::Bitmap);
+            ASSERT_TRUE(o && o->bitmap);
+            EXPECT_EQ(o->bitmap->width, pic.right - pic.left);
+            EXPECT_EQ(o->bitmap->height, pic.bottom - pic.top);
+            pictureWidths.push_back(pic.right - pic.left);
+        }));
+    }
+    host->dialogScript.push_back(DialogStep::key(VK_ESCAPE));
+    command(kProgressCommand);
+    ASSERT_EQ(pictureWidths.size(), 3u);
+    EXPECT_GE(pictureWidths[0], 590) << "room for the keyboard at 800 x 600";
+    EXPECT_LT(pictureWidths[0], pictureWidths[1]);
+    EXPECT_LT(pictureWidths[1], pictureWidths[2]);
+    EXPECT_EQ(GdiLiveObjects() - MemoryCanvas::alive, 0) << "the pictures of the sizes before are deleted";
 }
 
 // Backspace, Tab and Enter typed in place of a letter draw no glyph: they go by their names,

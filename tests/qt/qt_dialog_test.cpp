@@ -257,11 +257,16 @@ TEST_F(QtDialogs, TheProgressWindowShowsItsPictureAndClosesOnEscape) {
     QString title;
     QSize labelSize, pixmapSize;
     QImage before, after;
+    QRect frame, room;
+    bool resizable = false;
     run("progressdialog", PROGRESSDIALOGPROC,
         {[&] {
              QDialog* d = modal();
              ASSERT_NE(d, nullptr);
              title = d->windowTitle();
+             frame = d->frameGeometry();
+             room = d->screen()->availableGeometry();
+             resizable = d->minimumSize() != d->maximumSize();
              for (QLabel* l : d->findChildren<QLabel*>())
                  if (!l->pixmap().isNull() && l->pixmap().width() > 200) {
                      labelSize = l->size();
@@ -276,6 +281,10 @@ TEST_F(QtDialogs, TheProgressWindowShowsItsPictureAndClosesOnEscape) {
          },
          [] { key(Qt::Key_Escape); }});
     EXPECT_EQ(title, "Progress");
+    EXPECT_TRUE(room.contains(frame)) << "the window on a screen of " << room.width() << " x " << room.height()
+                                      << " at " << frame.x() << "," << frame.y() << " " << frame.width() << " x "
+                                      << frame.height();
+    EXPECT_TRUE(resizable);
     EXPECT_EQ(pixmapSize, labelSize);
     EXPECT_FALSE(before.isNull());
     EXPECT_NE(before, after) << "the next key is outlined";

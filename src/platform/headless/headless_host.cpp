@@ -126,6 +126,7 @@ void HeadlessHost::runDialog(DialogRun& run) {
             for (char ch : step.text) DialogType(run, indexOf(run, step.id), (unsigned char)ch);
             break;
         case DialogStep::Close: DialogCloseRequest(run); break;
+        case DialogStep::Resize: DialogResized(run, step.value, step.id); break;
         case DialogStep::Look:
             if (step.look) step.look(run);
             break;

@@ -16,10 +16,10 @@
 // steps from the same script, in order: the name dialog that Rename opens plays the steps
 // after the Rename click until it closes, then the list dialog goes on.
 struct DialogStep {
-    enum Kind { Click, Key, Pick, DoubleClick, Type, Close, Look } kind = Click;
-    int id = 0;          // control id (Click, Pick, DoubleClick, Type)
+    enum Kind { Click, Key, Pick, DoubleClick, Type, Close, Look, Resize } kind = Click;
+    int id = 0;          // control id (Click, Pick, DoubleClick, Type); Resize: the height
     int value = 0;       // Key: virtual key (Enter, Escape, Tab, Up, Down, Space, Backspace);
-                         // Pick, DoubleClick: row
+                         // Pick, DoubleClick: row; Resize: the width
     bool shift = false;  // Key: with Shift (Shift+Tab)
     std::string text;    // Type: characters, typed one by one into control id
     std::function<void(DialogRun&)> look;  // Look: sees the open dialog, changes nothing
@@ -30,6 +30,8 @@ struct DialogStep {
     static DialogStep doubleClick(int id, int row) { return DialogStep{DoubleClick, id, row, false, {}, {}}; }
     static DialogStep type(int id, std::string text) { return DialogStep{Type, id, 0, false, std::move(text), {}}; }
     static DialogStep close() { return DialogStep{Close, 0, 0, false, {}, {}}; }
+    // The learner makes a resizable dialog's client area width by height.
+    static DialogStep resize(int width, int height) { return DialogStep{Resize, height, width, false, {}, {}}; }
     static DialogStep see(std::function<void(DialogRun&)> f) { return DialogStep{Look, 0, 0, false, {}, std::move(f)}; }
 };
 

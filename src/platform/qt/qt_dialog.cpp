@@ -18,6 +18,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 
 #include "platform/gdi/gdi_private.h"
@@ -63,13 +64,22 @@ class NativeDialog : public QDialog, public DialogView {
 public:
     NativeDialog(DialogRun& run, QWidget* parent) : QDialog(parent), run(run) {
         const DialogTemplate& t = *run.templ;
-        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                Qt::MSWindowsFixedSizeDialogHint;
+        resizable = (t.style & dlg::WS_THICKFRAME) != 0;
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (!resizable) flags |= Qt::MSWindowsFixedSizeDialogHint;
         if (t.style & dlg::WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        if (resizable) flags |= Qt::WindowMaximizeButtonHint;
         setWindowFlags(flags);
         setWindowTitle(QString::fromLatin1(t.caption ? t.caption : ""));
         setFont(fontOf(DialogFontOf(run, -1)));
-        setFixedSize(run.rect.right - run.rect.left, run.rect.bottom - run.rect.top);
+        const QSize size(run.rect.right - run.rect.left, run.rect.bottom - run.rect.top);
+        if (resizable) {
+            // Room for the parts at their smallest; the procedure lays them out by the size.
+            setMinimumSize(std::min(size.width(), kLeastWidth), std::min(size.height(), kLeastHeight));
+            resize(size);
+        } else {
+            setFixedSize(size);
+        }
         for (size_t i = 0; i < run.controls.size(); ++i) widgets.push_back(make(int(i)));
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
             if (syncing || this->run.ended) return;
@@ -80,8 +90,39 @@ public:
 
     // Shows the state the procedure set up in WM_INITDIALOG.
     void start() {
-        for (size_t i = 0; i < widgets.size(); ++i) changed(int(i));
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            moved(int(i));
+            changed(int(i));
+        }
         focused(run.focus);
+        started = true;
+    }
+
+    bool isResizable() const { return resizable; }
+
+    void moved(int index) override {
+        QWidget* w = index >= 0 && size_t(index) < widgets.size() ? widgets[size_t(index)] : nullptr;
+        if (!w) return;
+        const RECT& r = run.controls[size_t(index)].rect;
+        w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+
+    // The whole frame on the screen: the size the template asks for may be more than a small
+    // screen has. Known only once the window manager has put its frame round the dialog.
+    void fitOnScreen() {
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (!s || !resizable) return;
+        const QRect room = s->availableGeometry();
+        const QRect frame = frameGeometry(), inner = geometry();
+        const int extraW = frame.width() - inner.width(), extraH = frame.height() - inner.height();
+        const QSize most(room.width() - extraW, room.height() - extraH);
+        if (inner.width() > most.width() || inner.height() > most.height())
+            resize(std::min(inner.width(), most.width()), std::min(inner.height(), most.height()));
+        const QRect now = frameGeometry();
+        QPoint at = now.topLeft();
+        at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - now.width())));
+        at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - now.height())));
+        if (at != now.topLeft()) move(at);
     }
 
     void changed(int index) override {
@@ -146,6 +187,15 @@ protected:
         // Without a window manager nothing activates a new window, and it would get no keys.
         raise();
         activateWindow();
+        if (resizable) {
+            fitOnScreen();
+            // Again once the window manager's frame is known.
+            QTimer::singleShot(150, this, [this] { fitOnScreen(); });
+        }
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QDialog::resizeEvent(e);
+        if (resizable && started && !run.ended) DialogResized(run, width(), height());
     }
     void keyPressEvent(QKeyEvent* e) override {
         const bool plain = !(e->modifiers() & ~Qt::KeypadModifier);
@@ -254,9 +304,13 @@ private:
         return w;
     }
 
+    static constexpr int kLeastWidth = 560, kLeastHeight = 400;  // a resizable dialog's smallest
+
     DialogRun& run;
     std::vector<QWidget*> widgets;  // one per control, in template order
     bool syncing = false;           // copying the layer's state into a widget
+    bool resizable = false;         // WS_THICKFRAME
+    bool started = false;           // shown with the procedure's state
 };
 
 // The top-left of the owner's client area on the screen.
@@ -278,6 +332,14 @@ void QtHost::runDialog(DialogRun& run) {
     QRect place(ownerOrigin(run) + QPoint(run.rect.left, run.rect.top), dlg.size());
     if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect room = screen->availableGeometry();
+        if (dlg.isResizable()) {
+            // No more than the screen holds with a frame round it (taken as the main window's);
+            // fitOnScreen corrects it once the real frame is known.
+            QWidget* main = QtHostWindow();
+            const int fw = main ? std::max(0, main->frameGeometry().width() - main->width()) : 0;
+            const int fh = main ? std::max(0, main->frameGeometry().height() - main->height()) : 0;
+            place.setSize(place.size().boundedTo(QSize(room.width() - fw, room.height() - fh)).expandedTo(dlg.minimumSize()));
+        }
         place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() - place.width())));
         place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() - place.height())));
     }

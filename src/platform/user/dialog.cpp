@@ -239,6 +239,23 @@ bool UserDialogSend(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r) {
     return true;
 }
 
+bool UserDialogMove(HWND h, const RECT& rc) {
+    const Found f = find(h);
+    if (!f.run || f.index < 0) return false;
+    f.run->controls[size_t(f.index)].rect = rc;
+    if (f.run->view) f.run->view->moved(f.index);
+    return true;
+}
+
+void DialogResized(DialogRun& run, int width, int height) {
+    width = std::max(0, width);
+    height = std::max(0, height);
+    if (run.ended || (run.rect.right - run.rect.left == width && run.rect.bottom - run.rect.top == height)) return;
+    run.rect.right = run.rect.left + width;
+    run.rect.bottom = run.rect.top + height;
+    if (run.proc) run.proc(run.handle, WM_SIZE, 0, MAKELONG(width, height));
+}
+
 bool UserDialogClientRect(HWND h, RECT* rc) {
     const Found f = find(h);
     if (!f.run || !rc) return false;
@@ -384,7 +401,7 @@ int DialogBox(HINSTANCE, LPCSTR name, HWND owner, FARPROC proc) {
     if (!t || t->count < 0 || t->count >= int(kDialogStride) || open.size() >= kMostNested) return -1;
 
     // Dialog handles live only while a dialog is open; from now on SendMessage finds them.
-    UserRouteDialogs(DialogRoute{UserDialogSend, UserDialogClientRect});
+    UserRouteDialogs(DialogRoute{UserDialogSend, UserDialogClientRect, UserDialogMove});
     // What was drawn before the dialog is seen while it is open.
     PlatformPresentPending();
 

@@ -26,6 +26,7 @@ constexpr DWORD WS_CAPTION = 0x00C00000;
 constexpr DWORD WS_BORDER = 0x00800000;
 constexpr DWORD WS_VSCROLL = 0x00200000;
 constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;  // the learner may resize it: WM_SIZE tells the procedure
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD LBS_NOTIFY = 0x0001;      // the list tells its parent of clicks
@@ -78,6 +79,7 @@ public:
     virtual ~DialogView() = default;
     virtual void changed(int index) = 0;  // text, rows, selection or font of control index
     virtual void focused(int index) = 0;  // the focus moved to control index (-1: none)
+    virtual void moved(int index) { (void)index; }  // control index has a new rect
     virtual void ended() = 0;             // EndDialog was called: close the dialog
 };
 
@@ -102,6 +104,8 @@ bool UserDialogSend(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r);
 void UserResetDialogs();
 // GetClientRect for a dialog control: its size in pixels. False when h is none.
 bool UserDialogClientRect(HWND h, RECT* rc);
+// MoveWindow for a dialog control. False when h is none.
+bool UserDialogMove(HWND h, const RECT& rc);
 
 // Open dialogs, outermost first.
 const std::vector<DialogRun*>& UserOpenDialogs();
@@ -123,6 +127,8 @@ void DialogEditChanged(DialogRun& run, int index, const std::string& text, int s
                        int selEnd);                   // the host's edit widget changed
 void DialogFocus(DialogRun& run, int index);          // the host moved the focus
 void DialogCloseRequest(DialogRun& run);              // the system menu's Close (or Alt+F4)
+// The dialog's client area is now width by height (a resizable one): WM_SIZE to the procedure.
+void DialogResized(DialogRun& run, int width, int height);
 // DialogKey also serves hosts without widgets of their own: Tab and Shift+Tab move the
 // focus between tab stops, Up and Down move a focused list's selection, Space presses a
 // focused button, Backspace deletes in a focused edit field.

@@ -60,6 +60,7 @@ bool UserHasUpdate(HWND* which);  // a visible window with an invalid area
 struct DialogRoute {
     bool (*send)(HWND h, UINT m, WPARAM w, LPARAM l, LRESULT* r);  // result in *r
     bool (*clientRect)(HWND h, RECT* rc);
+    bool (*move)(HWND h, const RECT& rc);  // MoveWindow of a control, in its dialog's client area
 };
 void UserRouteDialogs(const DialogRoute& route);
 // Holds: those whose tick has come end (what they covered is shown again); the earliest

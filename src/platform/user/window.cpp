@@ -165,6 +165,11 @@ WORD GetWindowWord(HWND h, int index) {
     return WORD(w->instance);
 }
 
+BOOL MoveWindow(HWND h, int x, int y, int width, int height, BOOL) {
+    // Only a dialog's controls move: the main window is as large as the screen allows.
+    return dialogs.move && dialogs.move(h, RECT{x, y, x + std::max(0, width), y + std::max(0, height)}) ? TRUE : FALSE;
+}
+
 BOOL GetClientRect(HWND h, RECT* rc) {
     if (dialogs.clientRect && dialogs.clientRect(h, rc)) return TRUE;
     Window* w = UserWindow(h);
