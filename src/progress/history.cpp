@@ -491,15 +491,16 @@ void HistoryClearSlot(HWND owner, int slot) {
 }
 
 int HistoryEnd(HWND owner, bool ask) {
+    told = true;  // "written as soon as it can be" no longer holds: the box below says what does
     while (!waiting.empty() && !refused) {
         if (flush(owner)) break;
         const int left = int(waiting.size()) + dropped;
         if (!ask) return left;
         char text[1200];
         std::snprintf(text, sizeof text,
-                      "%d %s of your progress history could not be written to %s (%s).\n\nRetry tries again "
+                      "The progress history %s %s. %d %s typed in this run %s not in it.\n\nRetry tries again "
                       "(after freeing some space or fixing the file); Cancel ends without %s: %s lost.",
-                      left, left == 1 ? "line" : "lines", dbPath.c_str(), lastWhy.c_str(),
+                      dbPath.c_str(), lastWhy.c_str(), left, left == 1 ? "line" : "lines", left == 1 ? "is" : "are",
                       left == 1 ? "it" : "them", left == 1 ? "that line is" : "those lines are");
         if (MessageBox(owner, text, "Progress", MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY) return left;
     }
