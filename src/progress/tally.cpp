@@ -188,6 +188,8 @@ void ProgressResetAsked(int slot) {
 }
 
 void ProgressResetConfirmed(HWND owner) {
+    // A part-typed line of a user reset goes with the rest of that user's counts.
+    if (lesson.on && (resetAsked & (1u << lesson.slot))) clearLine();
     for (int slot = 0; slot < 5; ++slot)
         if (resetAsked & (1u << slot)) HistoryClearSlot(owner, slot);
     resetAsked = 0;

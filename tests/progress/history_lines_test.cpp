@@ -162,6 +162,21 @@ TEST_F(HistoryLines, APartTypedLineKeepsItsKeyCountsInItsOwnScript) {
     EXPECT_EQ(rows("SELECT count(*) FROM lines"), std::vector<std::string>{"0"});
 }
 
+// A user reset takes a line they left part-typed with the rest of their counts.
+TEST_F(HistoryLines, APartTypedLineOfAUserResetGoesWithTheirCounts) {
+    command(122);
+    startLesson(105);
+    type(std::string(questext).substr(0, 3));
+    host->dialogScript = {DialogStep::pick(1001, 0), DialogStep::click(1003), DialogStep::click(1)};
+    command(124);  // New User: Reset, then OK
+    drain();
+    command(105);
+    drain();
+    if (showinfo == 0) answerUserDialogWithOk(0), command(105), drain();
+    ASSERT_EQ(justdoit, 1);
+    EXPECT_EQ(rows("SELECT count(*) FROM keys WHERE slot = 0"), std::vector<std::string>{"0"});
+}
+
 // One lesson all day: the journal is folded back into the file as it goes, not only at the
 // lesson starts, so it stays small.
 TEST_F(HistoryLines, TheJournalStaysSmallThroughALongLesson) {
