@@ -338,7 +338,9 @@ void QtHost::runDialog(DialogRun& run) {
             QWidget* main = QtHostWindow();
             const int fw = main ? std::max(0, main->frameGeometry().width() - main->width()) : 0;
             const int fh = main ? std::max(0, main->frameGeometry().height() - main->height()) : 0;
-            place.setSize(place.size().boundedTo(QSize(room.width() - fw, room.height() - fh)).expandedTo(dlg.minimumSize()));
+            // A larger screen gives it more room to start with: seven tenths of the screen.
+            const QSize grown = place.size().expandedTo(QSize(room.width() * 7 / 10, room.height() * 7 / 10));
+            place.setSize(grown.boundedTo(QSize(room.width() - fw, room.height() - fh)).expandedTo(dlg.minimumSize()));
         }
         place.moveLeft(std::max(room.left(), std::min(place.left(), room.right() - place.width())));
         place.moveTop(std::max(room.top(), std::min(place.top(), room.bottom() - place.height())));
