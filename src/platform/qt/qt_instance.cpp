@@ -103,25 +103,17 @@ struct QtInstance::Impl {
         close(c);
     }
 
-    // Asks the holder of the folder to come forward; true when it said it did. A holder
-    // that has only just started may not listen yet: it is given a moment.
-    static bool ask(const struct stat& st) {
+    // Asks the holder of the folder to come forward, waiting at most ms for its answer;
+    // true when it said it did.
+    static bool ask(const struct stat& st, int ms) {
         sockaddr_un a;
         const socklen_t len = addressOf(st, &a);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
-        for (;;) {
-            const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (s < 0) return false;
-            if (connect(s, reinterpret_cast<sockaddr*>(&a), len) == 0) {
-                const bool ok = sameUser(s) && write(s, kAsk, sizeof kAsk - 1) == ssize_t(sizeof kAsk - 1) &&
-                                readExpect(s, kDone, kAnswerMs);
-                close(s);
-                return ok;
-            }
-            close(s);
-            if (std::chrono::steady_clock::now() > until) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (s < 0) return false;
+        const bool ok = connect(s, reinterpret_cast<sockaddr*>(&a), len) == 0 && sameUser(s) &&
+                        write(s, kAsk, sizeof kAsk - 1) == ssize_t(sizeof kAsk - 1) && readExpect(s, kDone, ms);
+        close(s);
+        return ok;
     }
 };
 
@@ -136,13 +128,25 @@ QtInstance::Claim QtInstance::claim(const std::string& folder, std::string* why)
         if (fd >= 0) close(fd);
         return Claim::Ours;  // no folder to keep files in: nothing two tutors could undo
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        close(fd);
-        if (err != EWOULDBLOCK) return Claim::Ours;  // a file system without locks: as before
-        if (Impl::ask(st)) return Claim::Raised;
-        *why = "Kelvaran is already running on " + folder + " and does not answer; close it first";
-        return Claim::Unreachable;
+    // The holder may have only just started (not listening yet) or be ending (no longer
+    // answering, the lock not yet let go): both are given a moment.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerMs);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            close(fd);
+            return Claim::Ours;  // a file system without locks: as before
+        }
+        const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count());
+        if (left <= 0) {
+            close(fd);
+            *why = "Kelvaran is already running on " + folder + " and does not answer; close it first";
+            return Claim::Unreachable;
+        }
+        if (Impl::ask(st, left)) {
+            close(fd);
+            return Claim::Raised;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     d->lockFd = fd;
     // Ours: later starts find this one here.
