@@ -113,7 +113,6 @@ RECT ProgressPanelRect() {
 
 void ProgressLessonStart(HWND hWnd, HDC hDC) {
     ProgressKeepPartialLine(hWnd);
-    clearLine();
     lessonKeys = lessonWrong = 0;
     draw(hDC, true);
     lesson.on = iSele1 >= 0 && iSele1 < 5;
