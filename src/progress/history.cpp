@@ -637,9 +637,10 @@ std::string lessonKey(const char* lesson) {
     return k;
 }
 
-// Runs one statement with its text parameters bound in order; false when it could not.
+// Runs one statement with its text parameters bound in order; false when it could not. A
+// write makes the file when there is none yet (reading never does).
 bool run(const char* sql, const std::vector<std::string>& texts, const std::vector<int64_t>& numbers) {
-    sqlite3_stmt* st = query(sql);
+    sqlite3_stmt* st = ready(0) ? query(sql) : nullptr;
     if (!st) return false;
     int i = 1;
     for (const std::string& t : texts) sqlite3_bind_text(st, i++, t.c_str(), int(t.size()), SQLITE_TRANSIENT);

@@ -254,6 +254,15 @@ TEST_F(HistoryLines, LookingAtProgressMakesNoHistoryFile) {
     EXPECT_TRUE(host->boxes.empty());
 }
 
+// Reading makes no file, but a setting kept before the first lesson makes it.
+TEST_F(HistoryLines, ASettingKeptBeforeAnyLessonMakesTheFile) {
+    EXPECT_EQ(HistorySettingGet(0, "goal", 7), 7);
+    EXPECT_NE(access(kHistoryFile, F_OK), 0) << "made by a look";
+    HistorySettingSet(0, "goal", 3);
+    HistoryClose();
+    EXPECT_EQ(HistorySettingGet(0, "goal", 7), 3);
+}
+
 // The wrong-key and accuracy panels belong to the lessons' band; a drill of a free text
 // has the free-hand tool bar there instead.
 TEST_F(HistoryLines, ThePanelsAreDrawnInLessonsOnly) {
