@@ -52,6 +52,17 @@ NEW_KEYS = {
 }
 NEW_KEYS[4] = NEW_KEYS[2] + NEW_KEYS[3]
 NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
+# One spelling per word: the form a lesson must not hold, and the standard one it
+# takes instead. The Nepali dictionary on the system holds some of the older forms,
+# so it cannot be the judge here.
+SPELLING = {
+    "शहर": "सहर", "दश": "दस", "अढाई": "अढाइ", "मिठाई": "मिठाइ", "हल्का": "हलुका",
+    "दुखी": "दुःखी", "जीरा": "जिरा", "रूपैयाँ": "रुपैयाँ", "वीमा": "बीमा", "बुवा": "बुबा",
+    "बाबुजी": "बुबा", "सजन": "सज्जन", "गुडिया": "पुतली", "ऋक": "ऋक्",
+    "तीर्थ यात्रा": "तीर्थयात्रा", "इष्ट मित्र": "इष्टमित्र",
+}
+# endings a word takes without changing its spelling
+CASE_ENDINGS = ("", "को", "का", "की", "मा", "ले", "लाई", "बाट", "देखि", "सम्म", "हरू", "तिर")
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
@@ -175,6 +186,16 @@ class Lessons(unittest.TestCase):
                 with self.subTest(lesson=name(v, g, 1)):
                     missing = set(drilled.encode()) - set(self.data[(v, g, 1)])
                     self.assertEqual("".join(sorted(chr(c) for c in missing)), "")
+
+    def test_one_spelling_per_word(self):
+        for key, text in self.texts.items():
+            words = words_of(text)
+            pairs = [a + " " + b for a, b in zip(words, words[1:])]
+            with self.subTest(lesson=name(*key)):
+                found = sorted({f"{w} (write {right})" for w in words + pairs
+                                for wrong, right in SPELLING.items()
+                                if any(w == wrong + e for e in CASE_ENDINGS)})
+                self.assertEqual(found, [])
 
     def test_variants_differ(self):
         for g in GROUPS:
