@@ -31,6 +31,14 @@ LINE = 26          # the reader's line window
 MIN_CUT = 12       # it cuts at a space only from this index on
 MIN_SPELLED = 0.90
 MIN_DRILLED = 20   # strokes of every character a first level brings in
+# codes of letters real text hardly uses (ऋ ॐ ङ्क क्क ड्ड ऐ ऊ ञ, and ु after ङ्ग): a first
+# level shows them in a few real words and spends the strokes on common letters
+RARE_CODES = "CVSZMEU`:"
+RARE_DRILLED = (5, 10)
+# letters a first level brings in that real text is full of, or that earlier texts
+# left out; each is typed at least this often where its row group has its keys
+FAVOURED = {"ई": "O{", "ं": "+", "ओ": "cf]", "औ": "cf}"}   # letter: the codes it is typed with
+MIN_FAVOURED = 5
 MIN_IN_SENTENCES = 3   # strokes of every key of its group a sentence level types
 MIN_COMMON_WORD = 3    # uses of each common word in the all-rows sentences
 MAX_FILLER = 5         # uses of one filler word in one file
@@ -179,9 +187,12 @@ class Lessons(unittest.TestCase):
             with self.subTest(lesson=name(*key)):
                 count = {c: data.count(c.encode()) for c in map(chr, range(33, 127))}
                 if lv == 1:
-                    few = {c: count[c] for pair in NEW_KEYS[g] for c in pair
-                           if count[c] < MIN_DRILLED}
+                    new = [c for pair in NEW_KEYS[g] for c in pair]
+                    few = {c: count[c] for c in new if c not in RARE_CODES and count[c] < MIN_DRILLED}
                     self.assertEqual(few, {}, "characters typed too seldom")
+                    lo, hi = RARE_DRILLED
+                    odd = {c: count[c] for c in new if c in RARE_CODES and not lo <= count[c] <= hi}
+                    self.assertEqual(odd, {}, f"rare codes outside {lo}..{hi} strokes")
                 elif lv == 2:
                     home = sum(count[u] + count[s] for u, s in HOME_KEYS) / len(HOME_KEYS)
                     few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
@@ -191,6 +202,17 @@ class Lessons(unittest.TestCase):
                     few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
                            if u not in NOT_LETTER_KEYS and count[u] + count[s] < MIN_IN_SENTENCES}
                     self.assertEqual(few, {}, "keys the sentences hardly type")
+
+    def test_first_levels_spend_time_on_letters_real_text_uses(self):
+        for key, text in self.texts.items():
+            v, g, lv = key
+            if lv != 1:
+                continue
+            allowed = set(GROUPS[g][0].encode())
+            with self.subTest(lesson=name(*key)):
+                few = {c: text.count(c) for c, codes in FAVOURED.items()
+                       if set(codes.encode()) <= allowed and text.count(c) < MIN_FAVOURED}
+                self.assertEqual(few, {})
 
     def test_sentences_in_proportion_to_real_text(self):
         # all sentence levels together: the common letters within LOW..HIGH of their
