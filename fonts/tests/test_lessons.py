@@ -118,6 +118,23 @@ def spelling_dictionary(tmp):
     return base
 
 
+def back_to_back_repeats(tokens, limit=3):
+    """Runs of the same one or two tokens typed more than `limit` times in a row."""
+    found = []
+    for unit in (1, 2):
+        i = 0
+        while i + unit <= len(tokens):
+            k = 1
+            while tokens[i + k * unit:i + (k + 1) * unit] == tokens[i:i + unit]:
+                k += 1
+            if k > limit:
+                found.append((" ".join(tokens[i:i + unit]), k))
+                i += k * unit
+            else:
+                i += 1
+    return found
+
+
 def words_of(text):
     # numbers such as २०८१ hold no letter and are not looked up
     words = [w.strip("।,().") for w in text.split()]
@@ -202,6 +219,13 @@ class Lessons(unittest.TestCase):
                     few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
                            if u not in NOT_LETTER_KEYS and count[u] + count[s] < MIN_IN_SENTENCES}
                     self.assertEqual(few, {}, "keys the sentences hardly type")
+
+    def test_drills_repeat_no_unit_over_and_over(self):
+        # 49 words of ङ्कु ङ्गु in a row teach nothing after the third
+        for key, text in self.texts.items():
+            if key[2] == 1:
+                with self.subTest(lesson=name(*key)):
+                    self.assertEqual(back_to_back_repeats(text.split()), [])
 
     def test_first_levels_spend_time_on_letters_real_text_uses(self):
         for key, text in self.texts.items():

@@ -342,4 +342,31 @@ TEST(EnglishLessons, NamesAreCapitalised) {
   }
 }
 
+// A drill that types the same word or pair of words over and over ("Zzz zZ Zzz zZ
+// ...") teaches nothing after the third time; real words go between the repeats.
+TEST(EnglishLessons, DrillsRepeatNoUnitBackToBackMoreThanThreeTimes) {
+  constexpr std::size_t kMaxRepeats = 3;
+  for (const Lesson& lesson : EnglishLessons()) {
+    if (lesson.level != 1) continue;
+    SCOPED_TRACE(lesson.name);
+    const std::vector<std::string> tokens = SplitAtSpaces(Text(lesson));
+    for (std::size_t unit = 1; unit <= 2; ++unit) {
+      for (std::size_t i = 0; i + unit <= tokens.size();) {
+        std::size_t repeats = 1;
+        while (i + (repeats + 1) * unit <= tokens.size() &&
+               std::equal(tokens.begin() + i, tokens.begin() + i + unit,
+                          tokens.begin() + i + repeats * unit))
+          ++repeats;
+        if (repeats > kMaxRepeats) {
+          ADD_FAILURE() << "\"" << tokens[i] << (unit > 1 ? " " + tokens[i + 1] : "") << "\" "
+                        << repeats << " times in a row at token " << i;
+          i += repeats * unit;
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
