@@ -5,7 +5,8 @@
 
 Per file: keystrokes, lines of one pass and the last line's length, whether the
 restart line (the first 26 bytes, read uncut) ends between words, strokes per
-new character at level 1 (mean and fewest), the mean count per new letter key
+new character at level 1 (mean, and the fewest apart from the rare Nepali codes),
+the mean count per new letter key
 against the mean per home key at levels 2 and 3 (and the weakest key), the
 share of words the dictionary knows, and the speed shown to a steady typist
 of 150 keystrokes a minute (18.75 w/m) under the old 25-character formula and
@@ -164,7 +165,10 @@ def main():
                     if level == 1:
                         chars = [c for k in NEW_KEYS[group] for c in k]
                         per = [count.get(c, 0) for c in chars]
-                        fewest = sorted(zip(per, chars))[:3]
+                        # the rare Nepali codes are held to a few strokes, shown further down
+                        common = [(n, c) for n, c in zip(per, chars)
+                                  if script == "e" or c not in rules.RARE_CODES]
+                        fewest = sorted(common)[:3]
                         l1 = f"{sum(per) / len(per):5.1f}, " + " ".join(f"{c}{n}" for n, c in fewest)
                         if fewest[0][0] < 20:
                             flags.append("L1<20")
@@ -175,7 +179,8 @@ def main():
                         weakest = min(per)
                         mean = sum(n for n, _ in per) / len(per)
                         l23 = f"{mean:5.1f} / {home:5.1f}, {weakest[1]}{weakest[0]}"
-                        if weakest[0] < home / 2 and group > 1:
+                        # the Nepali sentence level is held to real-text shares instead
+                        if weakest[0] < home / 2 and group > 1 and (script == "e" or level == 2):
                             flags.append("floor")
                     known = "-"
                     if level > 1:
