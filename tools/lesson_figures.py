@@ -5,13 +5,19 @@
 
 Per file: keystrokes, lines of one pass and the last line's length, whether the
 restart line (the first 26 bytes, read uncut) ends between words, strokes per
-new character at level 1 (mean and fewest), the mean count per new letter key
+new character at level 1 (mean, and the fewest apart from the rare Nepali codes),
+the mean count per new letter key
 against the mean per home key at levels 2 and 3 (and the weakest key), the
 share of words the dictionary knows, and the speed shown to a steady typist
 of 150 keystrokes a minute (18.75 w/m) under the old 25-character formula and
 under the real-length one. Nepali texts are measured on the bytes the codec
 makes of them. --rev reads the texts of a commit instead of the work tree.
 Lines marked "!" break a rule the lesson tests hold.
+
+After the table, for the Nepali texts: the sentence levels' letter and conjunct
+shares against real Nepali text, the strokes of the rare codes and of the letters
+the first levels favour, the filler words per file, the common words of the
+all-rows sentences and any spelling the lessons must not hold.
 """
 
 import argparse
@@ -24,7 +30,10 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "fonts"))
+sys.path.insert(0, os.path.join(ROOT, "fonts", "tests"))
 import nirvel_codec  # noqa: E402
+import real_nepali  # noqa: E402
+import test_lessons as rules  # noqa: E402  (the limits the lesson tests hold)
 
 LINE, MIN_CUT = 26, 12
 HOME = ("asdfghjkl;'", "ASDFGHJKL:\"")
@@ -156,7 +165,10 @@ def main():
                     if level == 1:
                         chars = [c for k in NEW_KEYS[group] for c in k]
                         per = [count.get(c, 0) for c in chars]
-                        fewest = sorted(zip(per, chars))[:3]
+                        # the rare Nepali codes are held to a few strokes, shown further down
+                        common = [(n, c) for n, c in zip(per, chars)
+                                  if script == "e" or c not in rules.RARE_CODES]
+                        fewest = sorted(common)[:3]
                         l1 = f"{sum(per) / len(per):5.1f}, " + " ".join(f"{c}{n}" for n, c in fewest)
                         if fewest[0][0] < 20:
                             flags.append("L1<20")
@@ -167,7 +179,8 @@ def main():
                         weakest = min(per)
                         mean = sum(n for n, _ in per) / len(per)
                         l23 = f"{mean:5.1f} / {home:5.1f}, {weakest[1]}{weakest[0]}"
-                        if weakest[0] < home / 2 and group > 1:
+                        # the Nepali sentence level is held to real-text shares instead
+                        if weakest[0] < home / 2 and group > 1 and (script == "e" or level == 2):
                             flags.append("floor")
                     known = "-"
                     if level > 1:
@@ -205,6 +218,91 @@ def main():
     if olds:
         print(f"lesson means shown to the 18.75 w/m typist: old formula {min(olds):.1f}-{max(olds):.1f},"
               f" real-length formula {min(news):.1f}-{max(news):.1f}")
+    if not args.only:
+        print("\nEnglish first levels: one or two words typed more than 3 times in a row")
+        for variant in (1, 2):
+            for group in (1, 2, 3, 4):
+                name = f"kelv{variant}e{group}1"
+                runs = rules.back_to_back_repeats(read(args.rev, f"data/lessons/{name}.lsn").decode("latin-1").split())
+                print(f"{name}  " + (", ".join(f"{u} x{n}!" for u, n in runs) or "-"))
+        nepali_figures(args.rev, codec)
+
+
+def nepali_figures(rev, codec):
+    texts = {}
+    for v in (1, 2):
+        for g in (1, 2, 3, 4):
+            for lv in (1, 2, 3):
+                name = f"kelv{v}n{g}{lv}"
+                texts[(v, g, lv)] = nirvel_codec.lesson_text(
+                    read(rev, f"data/lessons/{name}.txt").decode("utf-8"))
+    name = lambda k: f"kelv{k[0]}n{k[1]}{k[2]}"
+    level3 = " ".join(t for k, t in sorted(texts.items()) if k[2] == 3)
+    got, conj, n = real_nepali.shares(level3)
+    lo, hi = real_nepali.LOW, real_nepali.HIGH
+    print(f"\nsentence levels against real Nepali text ({n} letters and signs; "
+          f"the {real_nepali.COMMON} commonest held to {lo}-{hi} x, conjuncts to "
+          f">= {real_nepali.CONJUNCT_LOW} x)")
+    print("char  real/1000  count  level 3/1000  ratio")
+    for i, (c, real) in enumerate(real_nepali.LETTERS):
+        k, share = got[c]
+        flag = "  !" if i < real_nepali.COMMON and not lo <= share / real <= hi else ""
+        print(f"{c:4} {real:9.1f} {k:6} {share:12.1f} {share / real:6.2f}{flag}")
+    for c, real in real_nepali.CONJUNCTS:
+        k, share = conj[c]
+        label = "reph" if c == "र्" else c
+        flag = "  !" if share / real < real_nepali.CONJUNCT_LOW else ""
+        print(f"{label:4} {real:9.2f} {k:6} {share:12.2f} {share / real:6.2f}{flag}")
+
+    rlo, rhi = rules.RARE_DRILLED
+    print(f"\nfirst levels: strokes of the rare codes (held to {rlo}-{rhi}) and of the "
+          f"favoured letters (at least {rules.MIN_FAVOURED} where the group has their keys)")
+    for k, t in sorted(texts.items()):
+        if k[2] != 1:
+            continue
+        data = codec.encode(t)
+        new = {c for pair in rules.NEW_KEYS[k[1]] for c in pair}
+        rare = " ".join(f"{c}{data.count(c.encode())}" + ("!" if not rlo <= data.count(c.encode()) <= rhi else "")
+                        for c in rules.RARE_CODES if c in new)
+        allowed = set(rules.GROUPS[k[1]][0].encode())
+        fav = " ".join(f"{c}{t.count(c)}" + ("!" if t.count(c) < rules.MIN_FAVOURED else "")
+                       for c, codes in rules.FAVOURED.items() if set(codes.encode()) <= allowed)
+        common = " ".join(f"{c}{t.count(c)}" for c in "रसपिू")
+        runs = rules.back_to_back_repeats(t.split())
+        runs = ", ".join(f"{u} x{n}!" for u, n in runs) or "-"
+        print(f"{name(k)}  rare {rare:44} favoured {fav:24} common {common:28} repeats {runs}")
+
+    print(f"\nfiller words per file (held to {rules.MAX_FILLER}; files with none left out)")
+    for k, t in sorted(texts.items()):
+        words = rules.words_of(t)
+        hits = {p: sum(w.startswith(p) for w in words) for p in rules.FILLER}
+        hits = {p: c for p, c in hits.items() if c}
+        if hits:
+            print(f"{name(k)}  " + " ".join(f"{p} {c}" + ("!" if c > rules.MAX_FILLER else "")
+                                            for p, c in hits.items()))
+
+    print(f"\ncommon words of the all-rows sentences (each held to at least {rules.MIN_COMMON_WORD})")
+    for v in (1, 2):
+        words = rules.words_of(texts[(v, 4, 3)])
+        counts = {"र": words.count("र"), "पनि": words.count("पनि"),
+                  "-लाई": sum(w.endswith("लाई") for w in words),
+                  "-ले": sum(w.endswith("ले") for w in words),
+                  "छ/छन्": sum(w in ("छ", "छन्") for w in words),
+                  "छैन": sum(w.startswith("छैन") for w in words)}
+        print(f"kelv{v}n43  " + "  ".join(f"{w} {c}" for w, c in counts.items()))
+
+    found = []
+    for k, t in sorted(texts.items()):
+        words = rules.words_of(t)
+        pairs = [a + " " + b for a, b in zip(words, words[1:])]
+        for w in words + pairs:
+            for wrong, right in rules.SPELLING.items():
+                if any(w == wrong + e for e in rules.CASE_ENDINGS):
+                    found.append(f"{name(k)}: {w} (standard {right})")
+    found = sorted(set(found))
+    print(f"\nspellings the lessons must not hold: {len(found)} found")
+    for f in found:
+        print("  ! " + f)
 
 
 if __name__ == "__main__":

@@ -13,9 +13,11 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
+sys.path.insert(0, HERE)
 
 import nirvel_codec  # noqa: E402
 import nirvel_keymap  # noqa: E402
+import real_nepali  # noqa: E402
 
 MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
 SOURCES = os.environ.get("NIRVEL_LESSON_SOURCES",
@@ -29,6 +31,18 @@ LINE = 26          # the reader's line window
 MIN_CUT = 12       # it cuts at a space only from this index on
 MIN_SPELLED = 0.90
 MIN_DRILLED = 20   # strokes of every character a first level brings in
+# codes of letters real text hardly uses (ऋ ॐ ङ्क क्क ड्ड ऐ ऊ ञ, and ु after ङ्ग): a first
+# level shows them in a few real words and spends the strokes on common letters
+RARE_CODES = "CVSZMEU`:"
+RARE_DRILLED = (5, 10)
+# letters a first level brings in that real text is full of, or that earlier texts
+# left out; each is typed at least this often where its row group has its keys
+FAVOURED = {"ई": "O{", "ं": "+", "ओ": "cf]", "औ": "cf}"}   # letter: the codes it is typed with
+MIN_FAVOURED = 5
+MIN_IN_SENTENCES = 3   # strokes of every key of its group a sentence level types
+MIN_COMMON_WORD = 3    # uses of each common word in the all-rows sentences
+MAX_FILLER = 5         # uses of one filler word in one file
+FILLER = ("तथा", "इञ्च", "गते", "यहीँ", "त्यहीँ", "यज्ञ", "युद्ध")
 
 HOME = "asdfghjkl;'" + "ASDFGHJKL:\""
 TOP = "qwertyuiop[]" + "QWERTYUIOP{}"
@@ -52,6 +66,17 @@ NEW_KEYS = {
 }
 NEW_KEYS[4] = NEW_KEYS[2] + NEW_KEYS[3]
 NOT_LETTER_KEYS = set("-=,.m")   # punctuation and the visarga
+# One spelling per word: the form a lesson must not hold, and the standard one it
+# takes instead. The Nepali dictionary on the system holds some of the older forms,
+# so it cannot be the judge here.
+SPELLING = {
+    "शहर": "सहर", "दश": "दस", "अढाई": "अढाइ", "मिठाई": "मिठाइ", "हल्का": "हलुका",
+    "दुखी": "दुःखी", "जीरा": "जिरा", "रूपैयाँ": "रुपैयाँ", "वीमा": "बीमा", "बुवा": "बुबा",
+    "बाबुजी": "बुबा", "सजन": "सज्जन", "गुडिया": "पुतली", "ऋक": "ऋक्",
+    "तीर्थ यात्रा": "तीर्थयात्रा", "इष्ट मित्र": "इष्टमित्र",
+}
+# endings a word takes without changing its spelling
+CASE_ENDINGS = ("", "को", "का", "की", "मा", "ले", "लाई", "बाट", "देखि", "सम्म", "हरू", "तिर")
 NAMES = [(v, g, lv) for v in (1, 2) for g in (1, 2, 3, 4) for lv in (1, 2, 3)]
 
 
@@ -91,6 +116,23 @@ def spelling_dictionary(tmp):
     with open(base + ".dic", "w", encoding="utf-8") as f:
         f.write(dic)
     return base
+
+
+def back_to_back_repeats(tokens, limit=3):
+    """Runs of the same one or two tokens typed more than `limit` times in a row."""
+    found = []
+    for unit in (1, 2):
+        i = 0
+        while i + unit <= len(tokens):
+            k = 1
+            while tokens[i + k * unit:i + (k + 1) * unit] == tokens[i:i + unit]:
+                k += 1
+            if k > limit:
+                found.append((" ".join(tokens[i:i + unit]), k))
+                i += k * unit
+            else:
+                i += 1
+    return found
 
 
 def words_of(text):
@@ -151,8 +193,10 @@ class Lessons(unittest.TestCase):
 
     def test_new_keys_get_their_practice(self):
         # a first level types every character it brings in often enough to learn it;
-        # at the word and sentence levels each key a row group adds to the home row
-        # is practised at least half as often as a home-row key on average
+        # at the word level each key a row group adds to the home row is practised at
+        # least half as often as a home-row key on average. The sentence level is held
+        # to the shares of real text instead (a flat floor there is what made ञ and घ
+        # six and twelve times too common), and only asked to type every key a few times.
         for key, data in self.data.items():
             v, g, lv = key
             if lv > 1 and g == 1:
@@ -160,14 +204,75 @@ class Lessons(unittest.TestCase):
             with self.subTest(lesson=name(*key)):
                 count = {c: data.count(c.encode()) for c in map(chr, range(33, 127))}
                 if lv == 1:
-                    few = {c: count[c] for pair in NEW_KEYS[g] for c in pair
-                           if count[c] < MIN_DRILLED}
+                    new = [c for pair in NEW_KEYS[g] for c in pair]
+                    few = {c: count[c] for c in new if c not in RARE_CODES and count[c] < MIN_DRILLED}
                     self.assertEqual(few, {}, "characters typed too seldom")
-                else:
+                    lo, hi = RARE_DRILLED
+                    odd = {c: count[c] for c in new if c in RARE_CODES and not lo <= count[c] <= hi}
+                    self.assertEqual(odd, {}, f"rare codes outside {lo}..{hi} strokes")
+                elif lv == 2:
                     home = sum(count[u] + count[s] for u, s in HOME_KEYS) / len(HOME_KEYS)
                     few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
                            if u not in NOT_LETTER_KEYS and count[u] + count[s] < home / 2}
                     self.assertEqual(few, {}, f"keys under half the home-key mean {home:.1f}")
+                else:
+                    few = {u + s: count[u] + count[s] for u, s in NEW_KEYS[g]
+                           if u not in NOT_LETTER_KEYS and count[u] + count[s] < MIN_IN_SENTENCES}
+                    self.assertEqual(few, {}, "keys the sentences hardly type")
+
+    def test_drills_repeat_no_unit_over_and_over(self):
+        # 49 words of ङ्कु ङ्गु in a row teach nothing after the third
+        for key, text in self.texts.items():
+            if key[2] == 1:
+                with self.subTest(lesson=name(*key)):
+                    self.assertEqual(back_to_back_repeats(text.split()), [])
+
+    def test_first_levels_spend_time_on_letters_real_text_uses(self):
+        for key, text in self.texts.items():
+            v, g, lv = key
+            if lv != 1:
+                continue
+            allowed = set(GROUPS[g][0].encode())
+            with self.subTest(lesson=name(*key)):
+                few = {c: text.count(c) for c, codes in FAVOURED.items()
+                       if set(codes.encode()) <= allowed and text.count(c) < MIN_FAVOURED}
+                self.assertEqual(few, {})
+
+    def test_sentences_in_proportion_to_real_text(self):
+        # all sentence levels together: the common letters within LOW..HIGH of their
+        # share in real Nepali, the halant conjuncts and the reph at least half of theirs
+        text = " ".join(t for (v, g, lv), t in sorted(self.texts.items()) if lv == 3)
+        got, conj, n = real_nepali.shares(text)
+        for c, real in real_nepali.LETTERS[:real_nepali.COMMON] + real_nepali.CONJUNCTS:
+            share = (got.get(c) or conj.get(c))[1]
+            print(f"{c}: {share:5.1f} per 1000, {share / real:4.2f} of real text", file=sys.stderr)
+        self.assertEqual(real_nepali.out_of_proportion(text), {},
+                         f"shares over {n} letters and signs against real text")
+
+    def test_sentences_use_the_common_words(self):
+        # the all-rows sentences are where "and", "also", the case endings and the
+        # negative come in; a text without them is not Nepali as it is written
+        for v in (1, 2):
+            words = words_of(self.texts[(v, 4, 3)])
+            counts = {
+                "र": words.count("र"), "पनि": words.count("पनि"),
+                "-लाई": sum(w.endswith("लाई") for w in words),
+                "-ले": sum(w.endswith("ले") for w in words),
+                "छ": sum(w in ("छ", "छन्") for w in words),
+                "छैन": sum(w.startswith("छैन") for w in words),
+            }
+            with self.subTest(lesson=name(v, 4, 3)):
+                self.assertEqual({k: n for k, n in counts.items() if n < MIN_COMMON_WORD}, {})
+
+    def test_no_filler_pattern_fills_a_file(self):
+        # padding written to raise one key's count: date lines, measures in inches,
+        # "X तथा Y" pairs, here/there
+        for key, text in self.texts.items():
+            words = words_of(text)
+            with self.subTest(lesson=name(*key)):
+                over = {p: n for p, n in ((p, sum(w.startswith(p) for w in words)) for p in FILLER)
+                        if n > MAX_FILLER}
+                self.assertEqual(over, {})
 
     def test_first_level_drills_every_key_of_the_group(self):
         for v in (1, 2):
@@ -175,6 +280,16 @@ class Lessons(unittest.TestCase):
                 with self.subTest(lesson=name(v, g, 1)):
                     missing = set(drilled.encode()) - set(self.data[(v, g, 1)])
                     self.assertEqual("".join(sorted(chr(c) for c in missing)), "")
+
+    def test_one_spelling_per_word(self):
+        for key, text in self.texts.items():
+            words = words_of(text)
+            pairs = [a + " " + b for a, b in zip(words, words[1:])]
+            with self.subTest(lesson=name(*key)):
+                found = sorted({f"{w} (write {right})" for w in words + pairs
+                                for wrong, right in SPELLING.items()
+                                if any(w == wrong + e for e in CASE_ENDINGS)})
+                self.assertEqual(found, [])
 
     def test_variants_differ(self):
         for g in GROUPS:

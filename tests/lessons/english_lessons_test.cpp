@@ -316,4 +316,57 @@ TEST(EnglishLessons, ReaderLinesHoldWholeWordsAndNoneIsAStub) {
   }
 }
 
+// A name is written with its capital wherever it stands: a learner copies what a
+// lesson shows, and "dallas" teaches a fault. Words that are also common nouns
+// or verbs in lower case (java, may, march) are not listed.
+TEST(EnglishLessons, NamesAreCapitalised) {
+  const std::vector<std::string> names = {
+      "dallas", "alaska", "max",   "sal",    "hal",   "ada",    "sasha",  "nan",   "hank",
+      "hans",   "val",    "vlad",  "alva",   "dan",   "jack",   "sam",    "zoe",   "vera",
+      "vivian", "julia",  "peter", "ruth",   "jude",  "judy",   "jeff",   "sophie", "rosie",
+      "kate",   "lucy",   "quentin", "boston", "monday", "friday", "july",  "gaza",  "mazda",
+      "kazan",  "balzac", "havana", "alabama", "kansas"};
+  for (const Lesson& lesson : EnglishLessons()) {
+    SCOPED_TRACE(lesson.name);
+    const std::string text = Text(lesson);
+    for (std::size_t i = 0; i < text.size();) {
+      if (!std::isalpha(static_cast<unsigned char>(text[i]))) { ++i; continue; }
+      std::size_t j = i;
+      while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+      const std::string word = text.substr(i, j - i);
+      if (std::islower(static_cast<unsigned char>(word[0])) &&
+          std::find(names.begin(), names.end(), word) != names.end())
+        ADD_FAILURE() << "the name \"" << word << "\" in lower case at " << i;
+      i = j;
+    }
+  }
+}
+
+// A drill that types the same word or pair of words over and over ("Zzz zZ Zzz zZ
+// ...") teaches nothing after the third time; real words go between the repeats.
+TEST(EnglishLessons, DrillsRepeatNoUnitBackToBackMoreThanThreeTimes) {
+  constexpr std::size_t kMaxRepeats = 3;
+  for (const Lesson& lesson : EnglishLessons()) {
+    if (lesson.level != 1) continue;
+    SCOPED_TRACE(lesson.name);
+    const std::vector<std::string> tokens = SplitAtSpaces(Text(lesson));
+    for (std::size_t unit = 1; unit <= 2; ++unit) {
+      for (std::size_t i = 0; i + unit <= tokens.size();) {
+        std::size_t repeats = 1;
+        while (i + (repeats + 1) * unit <= tokens.size() &&
+               std::equal(tokens.begin() + i, tokens.begin() + i + unit,
+                          tokens.begin() + i + repeats * unit))
+          ++repeats;
+        if (repeats > kMaxRepeats) {
+          ADD_FAILURE() << "\"" << tokens[i] << (unit > 1 ? " " + tokens[i + 1] : "") << "\" "
+                        << repeats << " times in a row at token " << i;
+          i += repeats * unit;
+        } else {
+          ++i;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ const std::set<std::string> kStruckEnglish = {
     "fuck", "fucking", "fucked", "fucker", "shit", "shitty", "bitch", "bitches", "cunt",
     "bastard", "asshole", "arse", "whore", "slut", "porn", "retard", "retarded", "damn",
     "goddamn", "crap", "piss", "pissed", "dick", "cock", "tits", "sexy", "nigger", "fag",
-    "faggot", "kill", "killed", "killing", "gun", "drunk", "beer",
+    "faggot", "kill", "killed", "killing", "gun", "drunk", "beer", "liquor",
     // subtitle stumps: halves of contractions and interjections, not words a lesson teaches
     "don", "haven", "huh", "uh", "um", "em", "ya", "gonna", "wanna", "gotta", "yeah", "okay",
     "hey", "whoa", "oops",
