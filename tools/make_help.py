@@ -120,6 +120,16 @@ text of your own; Backspace corrects. <b>Drilling</b> turns your text into a les
 it like any other. <b>Close</b> (or <b>Options &rarr; Lessons Mode</b>) goes back to the
 lessons.</p>
 
+<h2>Practising your weak keys</h2>
+<p><b>Lessons &rarr; Practise Weak Keys</b> (or <b>Practise These Keys</b> in the
+<b>Options &rarr; Progress</b> window) makes a drill of real words full of the keys you miss
+most and type slowest in the current script &mdash; up to three of them, each with the key you
+tend to type in its place &mdash; using only the rows you have reached in your lessons. It
+runs like a lesson, and the keys it practises are named beside your speed. Kelvaran needs
+some typing in a script before it can tell your weak keys: until then it says how many more
+lines to type. The Progress window ranks your keys the same way and names the keys the next
+drill will practise.</p>
+
 <h2>The game</h2>
 <p>Click <b>Game</b> (or <b>Options &rarr; Game Time</b>) for the archers' duel, then
 <b>New</b>. The opponent shoots volleys of letters: type the letters of each volley to shoot

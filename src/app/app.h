@@ -47,6 +47,9 @@ void LeaveGameMode(HWND hWnd);
 void BeginGame(HWND hWnd);
 void StopGame(HWND hWnd, int top);  // repaints from y = top down
 void SwitchScript(HWND hWnd, char script);  // 'e' or 'n'
+// After a script switch that came while the weak-key drill ran: the new script's drill, or
+// the drill ended with the reason told.
+void WeakDrillAfterScriptSwitch(HWND hWnd);
 
 // [mouse.cpp] hover help and toolbar clicks
 void OnMouseMove(HWND hWnd, LPARAM lParam);

@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "lessons/lessons.h"
 #include "practice/course.h"
+#include "practice/weakkeys.h"
 #include "progress/progress.h"
 #include "users/records.h"
 #include "users/users.h"
@@ -132,6 +133,7 @@ void EnterFreeMode(HWND hWnd) {
     gray(hWnd, 124);
     gray(hWnd, 121);
     gray(hWnd, kStartOverCommand);
+    gray(hWnd, kPractiseCommand);
     enable(hWnd, 118);
     enable(hWnd, 120);
     enable(hWnd, 104);
@@ -149,6 +151,7 @@ bool LeaveFreeMode(HWND hWnd) {
     enable(hWnd, 124);
     enable(hWnd, 121);
     enable(hWnd, kStartOverCommand);
+    enable(hWnd, kPractiseCommand);
     gray(hWnd, 118);
     gray(hWnd, 120);
     gray(hWnd, 104);
@@ -194,6 +197,7 @@ void EnterGameMode(HWND hWnd) {
         if (id != 117 && id != 118 && id != 119) gray(hWnd, id);
     enable(hWnd, 118);  // the way back to the lessons, besides Game Time again
     gray(hWnd, kStartOverCommand);
+    gray(hWnd, kPractiseCommand);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -206,6 +210,7 @@ void LeaveGameMode(HWND hWnd) {
         if (id != 118 && id != 123 && id != 104 && id != 120) enable(hWnd, id);
     gray(hWnd, 118);
     enable(hWnd, kStartOverCommand);
+    enable(hWnd, kPractiseCommand);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -229,8 +234,19 @@ void StopGame(HWND hWnd, int top) {
     invalidate(hWnd, 0, top, xsiz, ysiz - 21);
 }
 
+void WeakDrillAfterScriptSwitch(HWND hWnd) {
+    if (PrepareWeakDrill(hWnd)) {
+        StartWeakDrill(hWnd);
+        return;
+    }
+    const HDC dc = GetDC(hWnd);
+    Selector(0, 0, hWnd, dc, 0, kchar);
+    ReleaseDC(hWnd, dc);
+}
+
 void SwitchScript(HWND hWnd, char script) {
     const bool english = script == 'e';
+    const bool weakDrill = PractiseBandText() != nullptr;  // drilled keys are the old script's
     enable(hWnd, english ? 123 : 122);
     gray(hWnd, english ? 122 : 123);
     lanmode = script;
@@ -241,6 +257,7 @@ void SwitchScript(HWND hWnd, char script) {
     std::strcpy(FontName, english ? "Times New Roman" : "Nirvel");
     if (freetype == 0 && eachzero[1] == 0 && eachzero[2] == 0) Selector(bigret, smallret, hWnd, hDC, 0, kchar);
     ReleaseDC(hWnd, hDC);
+    if (weakDrill) WeakDrillAfterScriptSwitch(hWnd);
     invalidate(hWnd, 0, editoron == 1 ? EROW : RNO, xsiz, ysiz - 21);
 }
 
@@ -279,13 +296,23 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
     case 123: SwitchScript(hWnd, 'n'); break;
     case 124: userDialog(hWnd); break;
     case 125: aboutBox(hWnd); break;
-    case kProgressCommand: ProgressWindow(hWnd); break;
+    case kProgressCommand:
+        TellProgressNextDrill();
+        ProgressWindow(hWnd);
+        break;
     case kStartOverCommand: RestartLesson(hWnd, kchar); break;
     case kFingerCommand: FingerColoursSet(hWnd, !FingerColoursOn()); break;
     case kSummaryCommand:
         // Posted at the end of a pass; the lesson may have been left since.
         if (justdoit == 1 && freetype == 0 && gameon == 0)
             if (const UINT next = CourseSummary(hWnd)) OnCommand(hWnd, next);
+        break;
+    case kPractiseCommand:
+        if (!PrepareWeakDrill(hWnd)) break;  // told why; whatever ran goes on
+        // The row and level buttons come up: the drill is no lesson of theirs.
+        ClearToolbarState();
+        ClearWorkArea(hWnd);
+        StartWeakDrill(hWnd);
         break;
     default:
         if (command >= 105 && command <= 116) lessonCommand(hWnd, command);

@@ -8,6 +8,7 @@
 #include "draw/button.h"
 #include "draw/messenger.h"
 #include "lessons/lessons.h"
+#include "practice/weakkeys.h"
 #include "users/users.h"
 
 namespace {
@@ -28,6 +29,7 @@ void gameClick(HWND hWnd, int x, int y) {
 }
 
 void flagClick(HWND hWnd, HDC hDC, int hit) {
+    const bool weakDrill = PractiseBandText() != nullptr;  // drilled keys are the old script's
     int flag = hit;
     if (eachzero[3] == 1) {
         // The pressed flag was lifted: the other one goes down, so one is always pressed.
@@ -54,6 +56,7 @@ void flagClick(HWND hWnd, HDC hDC, int hit) {
     }
     lt = RECT{0, editoron == 1 ? EROW : RNO - 30, xsiz, ysiz - 21};
     InvalidateRect(hWnd, &lt, TRUE);
+    if (weakDrill && freetype == 0) WeakDrillAfterScriptSwitch(hWnd);
 }
 
 // Puts tools 12..14 back as they were before a click and draws the ones that change. A

@@ -15,6 +15,7 @@
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
 #include "practice/course.h"
+#include "practice/weakkeys.h"
 #include "progress/history.h"
 #include "progress/progress.h"
 #include "users/records.h"
@@ -120,6 +121,7 @@ void OnPaint(HWND hWnd, WPARAM wParam) {
         kchar = char(wParam & 0xFF);
         TextWriter(hWnd, hDC, TCOL, TROW, kchar, 0, 1);
         LightKey(hDC, rechar);
+        PractiseBandPaint(hDC);
         ReleaseDC(hWnd, hDC);
     }
 }

@@ -73,6 +73,7 @@ const char* HelpText(int key) {
     case 126: return "Your keys, speed and accuracy over time";
     case 140: return "The running lesson again from its first line";
     case 141: return "Key faces coloured by the finger that types them";
+    case 130: return "Drill the keys you miss and type slowly";
     default: return "Kelvaran";  // nothing under the mouse, About (125), anything else
     }
 }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -100,7 +101,7 @@ std::string dbPath;
 bool refused = false;  // a newer schema: left alone for the whole run
 bool told = false;     // the learner has been told of a fault in this run
 std::string lastWhy;   // why the file could not be had or written, last time
-sqlite3_stmt *insLine = nullptr, *insKey = nullptr, *insSlip = nullptr;
+sqlite3_stmt *insLine = nullptr, *insKey = nullptr, *insSlip = nullptr, *insTime = nullptr;
 
 const char kSchemaSql[] =
     "CREATE TABLE IF NOT EXISTS lines("
@@ -125,6 +126,15 @@ const char kCourseSql[] =
     " wrong INTEGER NOT NULL, missed TEXT NOT NULL, PRIMARY KEY(slot, script, lesson));"
     "CREATE TABLE IF NOT EXISTS settings("
     " slot INTEGER NOT NULL, name TEXT NOT NULL, value INTEGER NOT NULL, PRIMARY KEY(slot, name));";
+// Key times came after the first files were written: made on every open, so that a file of
+// the first schema gains the table and keeps working in an older program.
+const char kKeyTimesSql[] =
+    "CREATE TABLE IF NOT EXISTS key_times("
+    " slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
+    " ms REAL NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(slot, script, code))";
+// How fast the smoothed key time follows new presses: each press moves it a tenth of the
+// way, the first presses more (their plain mean), so that it settles soon and then follows.
+constexpr double kTimeFollow = 0.1;
 
 void tell(HWND owner, const std::string& text) {
     if (told) return;
@@ -133,7 +143,7 @@ void tell(HWND owner, const std::string& text) {
 }
 
 void closeDb() {
-    for (sqlite3_stmt** s : {&insLine, &insKey, &insSlip}) {
+    for (sqlite3_stmt** s : {&insLine, &insKey, &insSlip, &insTime}) {
         sqlite3_finalize(*s);
         *s = nullptr;
     }
@@ -209,6 +219,13 @@ int tryOpen(const std::string& path) {
     }
     // A file that cannot take them still records lines; the course then lasts one run.
     execAll(kCourseSql);
+    // Likewise the key times: without their table a line is recorded with its counts only.
+    if (execAll(kKeyTimesSql) == SQLITE_OK)
+        sqlite3_prepare_v3(db,
+            "INSERT INTO key_times(slot, script, code, ms, count) VALUES(?,?,?,?,?)"
+            " ON CONFLICT(slot, script, code) DO UPDATE SET"
+            " ms = ms + (excluded.ms - ms) * max(?6, excluded.count * 1.0 / (count + excluded.count)),"
+            " count = count + excluded.count", -1, SQLITE_PREPARE_PERSISTENT, &insTime, nullptr);
     if ((rc = sqlite3_prepare_v3(db,
              "INSERT INTO lines(at, slot, name, script, row_group, level, variant, chars, ticks, speed, wrong)"
              " VALUES(?,?,?,?,?,?,?,?,?,?,?)", -1, SQLITE_PREPARE_PERSISTENT, &insLine, nullptr)) != SQLITE_OK)
@@ -310,6 +327,7 @@ struct Waiting {
     std::vector<HistoryKey> keys;
     std::vector<HistorySlip> slips;
     bool keysOnly = false;  // a part-typed line: its counts, no row of its own
+    std::vector<HistoryKeyTime> times;
 };
 std::deque<Waiting> waiting;
 constexpr size_t kMostWaiting = 5000;  // lines kept in memory while the file cannot be written
@@ -367,6 +385,18 @@ int writeOne(const Waiting& w) {
         sqlite3_bind_int(insSlip, 4, w.slips[i].typed);
         sqlite3_bind_int(insSlip, 5, w.slips[i].count);
         rc = step(insSlip);
+    }
+    for (size_t i = 0; rc == SQLITE_OK && insTime && i < w.times.size(); ++i) {
+        const HistoryKeyTime& t = w.times[i];
+        if (t.count <= 0) continue;
+        sqlite3_bind_int(insTime, 1, l.slot);
+        sqlite3_bind_text(insTime, 2, scriptText(l.script), 1, SQLITE_STATIC);
+        sqlite3_bind_int(insTime, 3, t.code);
+        sqlite3_bind_double(insTime, 4, t.ms);
+        sqlite3_bind_int(insTime, 5, t.count);
+        // n presses at once move the figure as n single ones would.
+        sqlite3_bind_double(insTime, 6, 1.0 - std::pow(1.0 - kTimeFollow, t.count));
+        rc = step(insTime);
     }
     if (rc == SQLITE_OK) rc = execAll("COMMIT");
     if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) execAll("ROLLBACK");
@@ -454,8 +484,8 @@ bool record(HWND owner, Waiting w) {
 }  // namespace
 
 bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
-                       const std::vector<HistorySlip>& slips) {
-    return record(owner, Waiting{line, keys, slips, false});
+                       const std::vector<HistorySlip>& slips, const std::vector<HistoryKeyTime>& times) {
+    return record(owner, Waiting{line, keys, slips, false, times});
 }
 
 bool HistoryRecordKeys(HWND owner, int slot, char script, const std::vector<HistoryKey>& keys,
@@ -477,11 +507,12 @@ void HistoryClearSlot(HWND owner, int slot) {
     for (auto it = waiting.begin(); it != waiting.end();)
         it = it->line.slot == slot ? waiting.erase(it) : it + 1;
     if (!ready(owner)) return;
-    char sql[320];
+    char sql[400];
     std::snprintf(sql, sizeof sql,
                   "BEGIN IMMEDIATE; DELETE FROM lines WHERE slot = %d; DELETE FROM keys WHERE slot = %d;"
-                   " DELETE FROM slips WHERE slot = %d; DELETE FROM places WHERE slot = %d;"
-                  " DELETE FROM settings WHERE slot = %d; COMMIT", slot, slot, slot, slot, slot);
+                  " DELETE FROM slips WHERE slot = %d; DELETE FROM places WHERE slot = %d;"
+                  " DELETE FROM settings WHERE slot = %d; DELETE FROM key_times WHERE slot = %d; COMMIT",
+                  slot, slot, slot, slot, slot, slot);
     const int rc = execAll(sql);
     if (rc != SQLITE_OK) {
         if (!sqlite3_get_autocommit(db)) execAll("ROLLBACK");
@@ -703,4 +734,26 @@ int HistorySettingGet(int slot, const char* name, int fallback) {
 void HistorySettingSet(int slot, const char* name, int value) {
     if (refused) return;
     run("INSERT OR REPLACE INTO settings(name, slot, value) VALUES(?,?,?)", {name}, {slot, value});
+std::vector<HistoryKeyTime> HistoryKeyTimes(int slot, char script) {
+    std::vector<HistoryKeyTime> out;
+    sqlite3_stmt* st = query("SELECT code, count, ms FROM key_times WHERE slot = ? AND script = ? ORDER BY code");
+    if (!st) return out;
+    sqlite3_bind_int(st, 1, slot);
+    sqlite3_bind_text(st, 2, scriptText(script), 1, SQLITE_STATIC);
+    while (sqlite3_step(st) == SQLITE_ROW)
+        out.push_back(HistoryKeyTime{(unsigned char)sqlite3_column_int(st, 0), sqlite3_column_int(st, 1),
+                                     sqlite3_column_double(st, 2)});
+    sqlite3_finalize(st);
+    return out;
+}
+
+int HistoryRowGroupReached(int slot, char script) {
+    sqlite3_stmt* st = query(
+        "SELECT coalesce(max(row_group), 0) FROM lines WHERE slot = ? AND script = ? AND row_group BETWEEN 1 AND 4");
+    if (!st) return 0;
+    sqlite3_bind_int(st, 1, slot);
+    sqlite3_bind_text(st, 2, scriptText(script), 1, SQLITE_STATIC);
+    const int reached = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : 0;
+    sqlite3_finalize(st);
+    return reached;
 }

@@ -43,10 +43,19 @@ struct HistorySlip {
 // Adds the counts of a part-typed line to the slot's and script's key counts (no line).
 bool HistoryRecordKeys(HWND owner, int slot, char script, const std::vector<HistoryKey>& keys,
                        const std::vector<HistorySlip>& slips);
-// Records one completed line and adds its counts to the slot's and script's key counts, in
-// one transaction. owner is the window a fault is told over. False when it had to wait.
+// Key times: for one code, count timed presses and their time from the key before, in ms.
+// A line gives their mean; the history keeps a smoothed figure that follows the learner.
+struct HistoryKeyTime {
+    unsigned char code;
+    int count;
+    double ms;
+};
+
+// Records one completed line and adds its counts (and key times) to the slot's and script's,
+// in one transaction. owner is the window a fault is told over. False when it had to wait.
 bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<HistoryKey>& keys,
-                       const std::vector<HistorySlip>& slips);
+                       const std::vector<HistorySlip>& slips,
+                       const std::vector<HistoryKeyTime>& times = {});
 // Opens the database now (a lesson start), so that the first line's key does not pay for
 // opening and checking the file. Faults are told as for a line.
 void HistoryOpen(HWND owner);
@@ -68,6 +77,10 @@ struct HistoryDay {
     double speed = 0;  // mean of the speeds taken that day (0: none)
     int chars = 0, wrong = 0;
 };
+// The smoothed key times of a slot and script, by code.
+std::vector<HistoryKeyTime> HistoryKeyTimes(int slot, char script);
+// The largest row group (1..4) of any lesson the slot typed in script; 0 when none.
+int HistoryRowGroupReached(int slot, char script);
 std::vector<HistoryDay> HistoryDays(int slot, char script, int most);  // oldest first
 std::vector<HistoryLine> HistoryLatestLines(int slot, char script, int most);  // oldest first
 // Every line of a slot, both scripts, oldest first.

@@ -39,6 +39,17 @@ struct Lesson {
     int rowGroup = 0, level = 0, variant = 0;
 } lesson;
 
+// Key times of the line: from the key before to a right key that followed a right key, not
+// for the line's first key nor after a pause (the learner looked away, not a slow finger).
+constexpr int32_t kPauseTicks = int32_t(2 * TICKS_PER_SECOND);
+double timeSum[256];            // milliseconds
+int timeCount[256];
+unsigned char timedCodes[256];  // codes timed in the line, in order
+int timedCount = 0;
+int linePresses = 0;            // key presses of the line so far
+int32_t lastTick = 0;
+bool lastRight = false;
+
 // The lesson.
 int lessonKeys = 0, lessonWrong = 0;
 
@@ -51,6 +62,9 @@ unsigned resetAsked = 0;
 void clearLine() {
     for (int i = 0; i < touchedCount; ++i) expectedIn[touched[i]] = wrongIn[touched[i]] = 0;
     touchedCount = slipCount = lineWrong = 0;
+    for (int i = 0; i < timedCount; ++i) timeSum[timedCodes[i]] = timeCount[timedCodes[i]] = 0;
+    timedCount = linePresses = 0;
+    lastRight = false;
 }
 
 std::vector<HistoryKey> lineKeys() {
@@ -130,8 +144,17 @@ void ProgressKeepPartialLine(HWND hWnd) {
 
 void ProgressKey(HDC hDC, char expected, char typed) {
     const unsigned char e = (unsigned char)expected;
-    lineLast = MessageTicks();
+    const int32_t now = MessageTicks();
+    lineLast = now;
     if (touchedCount == 0) lineFirst = lineLast;
+    const bool right = typed == expected;
+    if (right && lastRight && linePresses > 0 && now - lastTick <= kPauseTicks) {
+        if (timeCount[e]++ == 0) timedCodes[timedCount++] = e;
+        timeSum[e] += (now - lastTick) * 1000.0 / TICKS_PER_SECOND;
+    }
+    ++linePresses;
+    lastTick = now;
+    lastRight = right;
     if (expectedIn[e]++ == 0) touched[touchedCount++] = e;
     ++lessonKeys;
     if (typed != expected) {
@@ -161,7 +184,13 @@ void ProgressLineDone(HWND hWnd, HDC hDC, bool timed) {
         line.ticks = lineLast - lineFirst;
         line.speed = timed ? double(letpermin) : -1;
         line.wrong = lineWrong;
-        HistoryRecordLine(hWnd, line, lineKeys(), lineSlips());
+        std::vector<HistoryKeyTime> times;
+        times.reserve(size_t(timedCount));
+        for (int i = 0; i < timedCount; ++i) {
+            const unsigned char c = timedCodes[i];
+            times.push_back(HistoryKeyTime{c, timeCount[c], timeSum[c] / timeCount[c]});
+        }
+        HistoryRecordLine(hWnd, line, lineKeys(), lineSlips(), times);
     }
     clearLine();
     draw(hDC, false);

@@ -22,6 +22,7 @@
 #include "keyboard/keyboard.h"
 #include "progress/history.h"
 #include "progress/progress.h"
+#include "progress/weakness.h"
 
 namespace {
 
@@ -145,18 +146,19 @@ void drawKeyboard(HDC hDC, int c1, int r1, char script, const std::vector<Histor
 struct Weak {
     unsigned char code;
     int expected, wrong;
+    double slowness = 1;
 };
 
-// Codes by how often they are missed; only codes missed at least once.
-std::vector<Weak> weakest(const std::vector<HistoryKey>& counts, size_t most) {
+// Codes by their weakness (errors and slowness, few presses counting for little); only
+// codes weaker than a typical key.
+std::vector<Weak> weakest(int slot, char script, size_t most) {
     std::vector<Weak> w;
-    for (const HistoryKey& k : counts)
-        if (k.wrong > 0) w.push_back(Weak{k.code, k.expected, k.wrong});
-    std::sort(w.begin(), w.end(), [](const Weak& a, const Weak& b) {
-        const double ra = rateOf(a.expected, a.wrong), rb = rateOf(b.expected, b.wrong);
-        return ra != rb ? ra > rb : a.wrong != b.wrong ? a.wrong > b.wrong : a.code < b.code;
-    });
-    if (w.size() > most) w.resize(most);
+    const std::vector<KeyRecord> records = HistoryKeyRecords(slot, script);
+    for (const KeyWeakness& k : RankWeakKeys(records)) {
+        if (w.size() == most || k.weakness <= 1) break;
+        for (const KeyRecord& r : records)
+            if (r.code == k.code) w.push_back(Weak{k.code, r.presses, r.wrong, k.slowness});
+    }
     return w;
 }
 
@@ -171,8 +173,10 @@ int latinWidth(HDC hDC, const std::string& s) {
 // as end before right.
 int weakLine(HDC hDC, int x, int y, int slot, char script, const Weak& k, int right) {
     char buf[80];
-    std::snprintf(buf, sizeof buf, "%d of %d wrong (%s), typed instead:", k.wrong, k.expected,
-                  percent(rateOf(k.expected, k.wrong)).c_str());
+    char slow[24] = "";
+    if (k.slowness >= kWeakAbove) std::snprintf(slow, sizeof slow, ", %.1fx slow", k.slowness);
+    std::snprintf(buf, sizeof buf, "%d of %d wrong (%s)%s, typed instead:", k.wrong, k.expected,
+                  percent(rateOf(k.expected, k.wrong)).c_str(), slow);
     x = latin(hDC, x, y, buf, kBlack) + 6;
     for (const HistorySlip& s : HistoryTypedInstead(slot, script, k.code, 3)) {
         const char* name = keyName(s.typed);
@@ -272,13 +276,20 @@ void DrawProgress(HDC hDC, int width, int height, int slot, char script, unsigne
     const int listW = std::clamp(width - 240, 300, 360);
     latin(hDC, 4, y, "The five weakest keys", kBlack);
     int wy = y + 20;
-    const std::vector<Weak> weak = weakest(counts, 5);
-    if (weak.empty()) latin(hDC, 10, wy, "No key missed yet", kShade);
+    const std::vector<Weak> weak = weakest(slot, script, 5);
+    if (weak.empty()) {
+        latin(hDC, 10, wy, "No key missed yet", kShade);
+        wy += 26;
+    }
     for (const Weak& k : weak) {
         x = keyName(k.code) ? latin(hDC, 10, wy, keyName(k.code), kRed) : glyph(hDC, 12, wy - 4, k.code, script, 22, kRed);
         weakLine(hDC, std::max(x, 34) + 6, wy, slot, script, k, listW + 12);
         wy += 26;
     }
+    // What "Practise These Keys" will drill.
+    x = latin(hDC, 4, wy + 2, "The next drill practises:", kBlack) + 8;
+    if (ProgressNextDrillKeys().empty()) latin(hDC, x, wy + 2, ProgressNextDrillNote(), kShade);
+    for (unsigned char c : ProgressNextDrillKeys()) x = glyph(hDC, x, wy - 2, c, script, 22, kNavy) + 10;
 
     // The chart: per day, then the latest practice line by line.
     const int cl = listW + 20, cr = width - 8;
@@ -402,11 +413,12 @@ ExportResult ExportHistoryCsv(int slot, const char* path, std::string* why) {
 // [dialog] -------------------------------------------------------------------------------
 namespace {
 
-constexpr int kPicture = 1101, kTitle = 1102, kKeyList = 1103, kExport = 1104, kListTitle = 1105;
+constexpr int kPicture = 1101, kTitle = 1102, kKeyList = 1103, kExport = 1104, kListTitle = 1105,
+              kPractise = 1106;
 
 // The buttons of the row along the bottom, left to right, the row ending at the right edge.
 // A new button goes here and in the template.
-const int kButtonRow[] = {kExport, 2};
+const int kButtonRow[] = {kPractise, kExport, 2};
 
 // Layout in pixels. The picture is at least as wide as its keyboard; the key list takes what
 // is left beside it, within limits; the buttons go under both.
@@ -491,14 +503,17 @@ void layout(HWND hDlg) {
 
 void fillList(HWND hDlg) {
     listed.clear();
-    std::vector<HistoryKey> counts = HistoryKeyCounts(currentSlot(), currentScript());
-    std::sort(counts.begin(), counts.end(), [](const HistoryKey& a, const HistoryKey& b) {
-        const double ra = rateOf(a.expected, a.wrong), rb = rateOf(b.expected, b.wrong);
-        return ra != rb ? ra > rb : a.code < b.code;
-    });
+    std::vector<HistoryKey> counts;
+    const std::vector<KeyRecord> records = HistoryKeyRecords(currentSlot(), currentScript());
+    for (const KeyWeakness& w : RankWeakKeys(records))
+        for (const KeyRecord& r : records)
+            if (r.code == w.code) counts.push_back(HistoryKey{r.code, r.presses, r.wrong});
     for (const HistoryKey& k : counts) {
         char row[64];
         if (const char* name = keyName(k.code)) std::snprintf(row, sizeof row, "%s: %d typed, %d wrong", name, k.expected, k.wrong);
+        else if (currentScript() == 'n' && DevanagariKeyName(k.code))
+            // In the script's own letters: the list is not drawn in the Devanagari face.
+            std::snprintf(row, sizeof row, "Key %s: %d typed, %d wrong", DevanagariKeyName(k.code), k.expected, k.wrong);
         else std::snprintf(row, sizeof row, "Key %c: %d typed, %d wrong", char(k.code), k.expected, k.wrong);
         SendDlgItemMessage(hDlg, kKeyList, LB_ADDSTRING, 0, row);
         listed.push_back(k.code);
@@ -581,6 +596,10 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
         switch (LOWORD(wParam)) {
         case kKeyList: redraw(hDlg, selectedCode(hDlg)); return TRUE;
         case kExport: exportCsv(hDlg); return TRUE;
+        case kPractise:
+            // The drill starts once the window has gone, as the menu command starts it.
+            EndDialog(hDlg, kPractise);
+            return TRUE;
         case 1:  // Enter on the list: nothing to confirm
             return TRUE;
         case 2: EndDialog(hDlg, 0); return TRUE;
@@ -598,8 +617,10 @@ BOOL PROGRESSDIALOGPROC(HWND hDlg, UINT wMessage, WPARAM wParam, LPARAM) {
 void ProgressWindow(HWND hWnd) {
     const HINSTANCE inst = GetWindowWord(hWnd, GWW_HINSTANCE);
     const FARPROC proc = MakeProcInstance(PROGRESSDIALOGPROC, inst);
-    DialogBox(inst, "progressdialog", hWnd, proc);
+    const int ended = DialogBox(inst, "progressdialog", hWnd, proc);
     FreeProcInstance(proc);
+    // The drill starts once the window has gone, as the menu command starts it.
+    if (ended == kPractise) PostMessage(hWnd, WM_COMMAND, kPractiseTheseKeysCommand, 0);
     if (picture) DeleteObject(picture);
     picture = 0;
     pictureW = pictureH = 0;

@@ -54,6 +54,8 @@ const DialogItemTemplate progressItems[] = {
      kStop | dlg::WS_BORDER | dlg::WS_VSCROLL | dlg::LBS_NOTIFY},
     {K::PushButton, 1104, "&Export CSV", 352, 250, 60, 14, kStop},
     {K::PushButton, 2, "&Close", 416, 250, 60, 14, kStop},
+    // Last in the Tab order, so that Export stays next after the list.
+    {K::PushButton, 1106, "&Practise These Keys", 230, 250, 118, 14, kStop},
     {K::Text, 1102, "", 6, 4, 340, 10, 0},
     {K::Text, 1105, "Keys, weakest first:", 352, 6, 124, 10, 0},
     {K::Picture, 1101, nullptr, 6, 18, 340, 246, 0},

@@ -33,6 +33,8 @@ const MENUITEMTEMPLATE kMenu[] = {
     {1, "&Free Hand Typing", 104, G},
     {1, "Free Text &Drill", 120, G},
     {1, "Start &Lesson Over", 140, 0},
+    {1, nullptr, 0, S},
+    {1, "Practise &Weak Keys", 130, 0},
     {0, "&Options", 0, P},
     {1, "&Font", 103, 0},
     {1, "F&inger Colours", 141, 0},  // F is the Font's key

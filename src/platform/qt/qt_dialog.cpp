@@ -40,7 +40,17 @@ std::string bytesOf(const QString& s) {
     return out;
 }
 
-QString textOf(const std::string& s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
+// The program's texts are single-byte, except the Devanagari key names the Progress window
+// lists, which are UTF-8: a text that reads as UTF-8 with letters beyond one byte is taken so.
+QString textOf(const std::string& s) {
+    for (char c : s)
+        if ((unsigned char)c >= 0x80) {
+            const QString u = QString::fromUtf8(s.data(), qsizetype(s.size()));
+            if (!u.contains(QChar::ReplacementCharacter)) return u;
+            break;
+        }
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
 
 // The edit field's rule is the layer's: single-byte printable characters that fit.
 class FieldRule : public QValidator {
