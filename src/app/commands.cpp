@@ -234,6 +234,18 @@ void StopGame(HWND hWnd, int top) {
     invalidate(hWnd, 0, top, xsiz, ysiz - 21);
 }
 
+namespace {
+
+// The weak-key drill just written, started as any lesson is.
+void StartWeakDrill(HWND hWnd) {
+    const HDC hDC = GetDC(hWnd);
+    Selector(kDrillRowGroup, 1, hWnd, hDC, 0, kchar);
+    ReleaseDC(hWnd, hDC);
+    PractiseBandRefresh(hWnd);
+}
+
+}  // namespace
+
 void WeakDrillAfterScriptSwitch(HWND hWnd) {
     if (PrepareWeakDrill(hWnd)) {
         StartWeakDrill(hWnd);

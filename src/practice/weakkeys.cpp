@@ -8,7 +8,6 @@
 
 #include "core/globals.h"
 #include "keyboard/keygrid.h"
-#include "lessons/lessons.h"
 #include "progress/history.h"
 #include "progress/weakness.h"
 #include "users/users.h"
@@ -193,15 +192,10 @@ bool PrepareWeakDrill(HWND hWnd) {
         tell(hWnd, std::string("The drill could not be written to ") + (path[0] ? path : file) + ".");
         return false;
     }
+    // A new drill: whatever place a drill before it was left at is no place in this one.
+    HistoryPlaceForget(iSele1, script, file);
     std::string band = "Practising:";
     for (const DrillFocusKey& k : focus) band += std::string(" ") + char(k.code);
     std::snprintf(bandText, sizeof bandText, "%s", band.c_str());
     return true;
-}
-
-void StartWeakDrill(HWND hWnd) {
-    const HDC hDC = GetDC(hWnd);
-    Selector(kDrillRowGroup, 1, hWnd, hDC, 0, kchar);
-    ReleaseDC(hWnd, hDC);
-    PractiseBandRefresh(hWnd);
 }

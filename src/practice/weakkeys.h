@@ -20,12 +20,10 @@ extern const char kDrillFileEnglish[];     // "Kelv1e61.lsn"
 extern const char kDrillFileDevanagari[];  // "Kelv1n61.lsn"
 
 // [weakkeys.cpp] --------------------------------------------------------------------------
-// The command, in two steps. First the user (as for a lesson), then the drill made and
-// written; false, with the learner told why, when there is none (with too little history, a
-// message says how much more typing it needs). Then, once the caller has put the toolbar
-// back, the drill started as a lesson.
+// The command: first the user (as for a lesson), then the drill made and written; false, with
+// the learner told why, when there is none (with too little history, a message says how much
+// more typing it needs). The caller then starts it as a lesson, row group kDrillRowGroup.
 bool PrepareWeakDrill(HWND hWnd);
-void StartWeakDrill(HWND hWnd);
 // "Practising: x c v" while the drill runs; null otherwise.
 const char* PractiseBandText();
 // The codes of the keys of row group 1..4 (and the space), indexed by code.

@@ -734,6 +734,8 @@ int HistorySettingGet(int slot, const char* name, int fallback) {
 void HistorySettingSet(int slot, const char* name, int value) {
     if (refused) return;
     run("INSERT OR REPLACE INTO settings(name, slot, value) VALUES(?,?,?)", {name}, {slot, value});
+}
+
 std::vector<HistoryKeyTime> HistoryKeyTimes(int slot, char script) {
     std::vector<HistoryKeyTime> out;
     sqlite3_stmt* st = query("SELECT code, count, ms FROM key_times WHERE slot = ? AND script = ? ORDER BY code");

@@ -204,7 +204,8 @@ TEST_F(Course, APassEndsWithItsSummaryAndEnterTakesTheSuggestion) {
         int line;           // and its line
     } cases[] = {
         {"passed, Enter: the next level", false, 1, VK_RETURN, "e12", 1},
-        {"a slip, Enter: the same lesson again", true, 1, VK_RETURN, "e11", 1},
+        {"a slip, Enter: the weak keys, too few of them typed yet to drill: this lesson goes on", true, 1,
+         VK_RETURN, "e11", 1},
         {"Escape: the next pass of this lesson", false, 1, VK_ESCAPE, "e11", 1},
     };
     command(122);
@@ -234,7 +235,7 @@ TEST_F(Course, APassEndsWithItsSummaryAndEnterTakesTheSuggestion) {
         if (k.slip) {
             EXPECT_NE(missed.find("(2)"), std::string::npos) << missed;
         }
-        EXPECT_NE(button.find(k.slip ? "Home Row \xB7 Level 1 again" : "Home Row \xB7 Level 2"), std::string::npos) << button;
+        EXPECT_NE(button.find(k.slip ? "Practise Weak Keys" : "Home Row \xB7 Level 2"), std::string::npos) << button;
         EXPECT_EQ(justdoit, 1);
         EXPECT_NE(std::string(LessonFile).find(k.lesson), std::string::npos) << LessonFile;
         EXPECT_EQ(CourseLine(), k.line);
