@@ -2,7 +2,7 @@
 // gets wrong and types slowly, run as a lesson (row group 6).
 //
 // Index
-//   [weakkeys.cpp]    the command: focus, reach, the drill file, the lesson start
+//   [weakkeys.cpp]    the command: focus, reach, the drill file (the shell starts it)
 //   [drillmake.cpp]   the drill's lines from a word list, and the file text
 //   [drillwords.cpp]  the word lists installed beside the lessons
 //   [drillband.cpp]   the band naming the keys practised while the drill runs
