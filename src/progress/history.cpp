@@ -490,7 +490,7 @@ bool HistoryRecordLine(HWND owner, const HistoryLine& line, const std::vector<Hi
 
 bool HistoryRecordKeys(HWND owner, int slot, char script, const std::vector<HistoryKey>& keys,
                        const std::vector<HistorySlip>& slips) {
-    Waiting w{HistoryLine{}, keys, slips, true};
+    Waiting w{HistoryLine{}, keys, slips, true, {}};
     w.line.slot = slot;
     w.line.script = script;
     return record(owner, std::move(w));
