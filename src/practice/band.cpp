@@ -13,6 +13,7 @@
 #include "draw/frame.h"
 #include "draw/kit.h"
 #include "practice/course.h"
+#include "practice/weakkeys.h"
 
 namespace {
 
@@ -91,6 +92,10 @@ void CourseBand(HDC hDC) {
     const RECT r = CourseBandRect();
     drawn[0] = 0;
     if (r.right - r.left < 40 || gameon == 1 || freetype == 1 || showinfo == 0) return;
+    if (PractiseBandText()) {  // the weak-key drill names its keys here instead
+        PractiseBandPaint(hDC);
+        return;
+    }
     int row = 0, level = 0;
     const bool lesson = justdoit == 1 && CourseLine() > 0 && lessonOf(LessonFile, &row, &level);
     if (!callerSet && !lesson) {

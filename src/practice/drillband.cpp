@@ -1,11 +1,12 @@
-// drillband.cpp - the band right of the user panel that names the keys the drill practises,
-// in the script's own letters, for as long as the drill runs.
+// drillband.cpp - while the drill runs, the course band right of the user panel names the
+// keys it practises, in the script's own letters, in place of a lesson and line.
 #include <cstdio>
 #include <cstring>
 
 #include "core/globals.h"
 #include "draw/frame.h"
 #include "draw/kit.h"
+#include "practice/course.h"
 #include "practice/weakkeys.h"
 
 namespace {
@@ -44,10 +45,8 @@ void draw(HDC hDC, const char* text) {
 
 }  // namespace
 
-RECT PractiseBandRect() {
-    // Beside the wrong-key and accuracy panels, in the toolbar band the lessons leave empty.
-    return RECT{MTOOLX3 + 280, MTOOLY3 + 24, MTOOLX3 + 430, MTOOLY3 + 46};
-}
+// The band that names the running lesson: the drill is the lesson running.
+RECT PractiseBandRect() { return CourseBandRect(); }
 
 void PractiseBandPaint(HDC hDC) {
     const char* text = PractiseBandText();
