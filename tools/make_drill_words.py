@@ -36,6 +36,12 @@ STRUCK_NEPALI = {
     "भालुको", "हरामी", "गधा", "लाडो", "पुती", "बेश्या", "रक्सी", "बन्दुक",
 }
 
+# Abbreviations the dictionary lists as words, which a line of practice should not teach.
+ABBREVIATIONS = {
+    "adj", "adv", "approx", "assn", "asst", "ave", "bldg", "blvd", "corp", "dept", "esp", "etc",
+    "govt", "hwy", "inc", "ltd", "misc", "mfg", "pkg", "qty", "sgt", "tbsp", "tsp",
+}
+
 NOT_LETTERS = set("०१२३४५६७८९।,().ॐ")  # numbers and signs are no words to drill
 # The dictionary holds everything a language has; a drill for a class does not. Struck with
 # their usual endings (cums, schmucks, raping).
@@ -73,7 +79,7 @@ ENGLISH_WORD = re.compile(r"[a-z]{2,%d}" % LONGEST)
 def english_ok(w):
     # Words with no vowel are abbreviations ("dds"), a run of one letter is no word.
     return ENGLISH_WORD.fullmatch(w) and re.search("[aeiouy]", w) and len(set(w)) > 1 \
-        and not struck_english(w)
+        and not struck_english(w) and w not in ABBREVIATIONS
 
 
 def lesson_words(folder, pattern):
