@@ -1,4 +1,6 @@
 // tutor_fixture.cpp - see tutor_fixture.h.
+#include <sqlite3.h>
+
 #include "app/tutor_fixture.h"
 
 #include "app/app.h"
@@ -71,4 +73,27 @@ bool TutorTest::statusBarHasText() {
         for (int x = 5; x < 300; ++x)
             if (windowPixel(x, y) == RGB(0, 0, 0)) return true;
     return false;
+}
+
+std::vector<std::string> HistoryRows(const char* sql, const char* file) {
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return {"(cannot open)"};
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) out.push_back(std::string("(error) ") + sqlite3_errmsg(db));
+    while (st && sqlite3_step(st) == SQLITE_ROW) {
+        std::string r;
+        for (int i = 0; i < sqlite3_column_count(st); ++i) {
+            if (i) r += "|";
+            const unsigned char* t = sqlite3_column_text(st, i);
+            r += t ? reinterpret_cast<const char*>(t) : "NULL";
+        }
+        out.push_back(r);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
 }

@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/headless.h"
 
@@ -33,3 +34,7 @@ protected:
     // lies in the help panel face.
     bool statusBarHasText();
 };
+
+// Rows of a query on a history file, each row's columns joined with '|'; "(cannot open)" when
+// the file cannot be opened, an "(error) ..." row when the query is refused.
+std::vector<std::string> HistoryRows(const char* sql, const char* file);

@@ -23,26 +23,7 @@ namespace {
 
 // Rows of a query on the history file, each row's columns joined with '|'.
 std::vector<std::string> rows(const char* sql, const char* file = kHistoryFile) {
-    std::vector<std::string> out;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-        sqlite3_close(db);
-        return {"(cannot open)"};
-    }
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) out.push_back(std::string("(error) ") + sqlite3_errmsg(db));
-    while (st && sqlite3_step(st) == SQLITE_ROW) {
-        std::string r;
-        for (int i = 0; i < sqlite3_column_count(st); ++i) {
-            if (i) r += "|";
-            const unsigned char* t = sqlite3_column_text(st, i);
-            r += t ? reinterpret_cast<const char*>(t) : "NULL";
-        }
-        out.push_back(r);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
+    return HistoryRows(sql, file);
 }
 
 std::string code(char c) { return std::to_string(int((unsigned char)c)); }
