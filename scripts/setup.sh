@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libgl-dev libxcb1-dev libcanberra-dev libcanberra0 libcanberra-pulse
+  qt6-base-dev libgl-dev libxcb1-dev libxcb-shm0-dev librsvg2-bin libcanberra-dev libcanberra0 libcanberra-pulse
   libgtest-dev libgmock-dev libbenchmark-dev libsqlite3-dev
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   python3 python3-fonttools libharfbuzz-bin hunspell hunspell-ne wamerican

@@ -37,8 +37,11 @@ public:
     virtual void createWindow(const char* title, int x, int y, int width, int height,
                               const char* iconName, int* clientWidth, int* clientHeight) = 0;
     virtual void showWindow() = 0;  // reports the real client size through PlatformResize
+    // Device pixels to a logical one on the window's screen: the framebuffer is that much
+    // larger than the client area and drawn at that resolution.
+    virtual double deviceScale() { return 1.0; }
     virtual void destroyWindow() = 0;
-    // Shows rc of the framebuffer on screen, by the time presentDone returns.
+    // Shows rc of the framebuffer (device pixels) on screen, by the time presentDone returns.
     virtual void present(const Surface& fb, const RECT& rc) = 0;
     // Called after the rectangles of one showing: a host may show them together.
     virtual void presentDone() {}
@@ -87,7 +90,8 @@ public:
 void PlatformSetHost(Host* host);
 Host* PlatformHost();
 
-// Input from the host, in client coordinates.
+// Input from the host, in client coordinates (logical; an expose in device pixels). A resize
+// also takes up a new deviceScale.
 void PlatformResize(int clientWidth, int clientHeight);
 void PlatformKey(bool down, WPARAM vk, int chr);  // chr: single-byte character or -1
 void PlatformMouse(UINT message, int x, int y);

@@ -122,7 +122,7 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj) {
         GdiEndPainter(*dc);
         dc->bitmap = obj;
         dc->target = o->bitmap.get();
-        dc->clip = RECT{0, 0, o->bitmap->width, o->bitmap->height};
+        dc->clip = RECT{0, 0, o->bitmap->lwidth, o->bitmap->lheight};
         break;
     }
     return previous;

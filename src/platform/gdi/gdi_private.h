@@ -7,25 +7,98 @@
 #include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include "platform/win.h"
 
+// Where a surface's pixels live. The window's framebuffer may sit in memory shared with the
+// display server (the host sets the source): then a host shows it without copying it.
+class PixelSource {
+public:
+    virtual ~PixelSource() = default;
+    // count pixels, or null to fall back on the heap; token is the host's name for them.
+    virtual uint32_t* take(size_t count, uintptr_t* token) = 0;
+    virtual void give(uint32_t* px, size_t count, uintptr_t token) = 0;
+};
+// The source for tracked surfaces (the window's framebuffer); null: the heap.
+void GdiSetFramebufferSource(PixelSource* source);
+PixelSource* GdiFramebufferSource();
+
+// A fixed block of pixels, from the heap or from a PixelSource.
+class Pixels {
+public:
+    Pixels() = default;
+    Pixels(size_t count, uint32_t value, PixelSource* source = nullptr);
+    ~Pixels() { release(); }
+    Pixels(Pixels&& o) noexcept { steal(o); }
+    Pixels& operator=(Pixels&& o) noexcept {
+        if (this != &o) { release(); steal(o); }
+        return *this;
+    }
+    Pixels(const Pixels&) = delete;
+    Pixels& operator=(const Pixels&) = delete;
+    void swap(Pixels& o) noexcept {
+        std::swap(p, o.p), std::swap(n, o.n), std::swap(src, o.src), std::swap(tok, o.tok);
+    }
+
+    uint32_t* data() { return p; }
+    const uint32_t* data() const { return p; }
+    uint32_t* begin() { return p; }
+    uint32_t* end() { return p + n; }
+    const uint32_t* begin() const { return p; }
+    const uint32_t* end() const { return p + n; }
+    uint32_t& operator[](size_t i) { return p[i]; }
+    const uint32_t& operator[](size_t i) const { return p[i]; }
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    PixelSource* source() const { return src; }
+    uintptr_t token() const { return tok; }
+    operator std::vector<uint32_t>() const { return std::vector<uint32_t>(p, p + n); }
+
+private:
+    void release();
+    void steal(Pixels& o) noexcept {
+        p = o.p, n = o.n, src = o.src, tok = o.tok;
+        o.p = nullptr, o.n = 0, o.src = nullptr, o.tok = 0;
+    }
+    uint32_t* p = nullptr;
+    size_t n = 0;
+    PixelSource* src = nullptr;  // null: the heap
+    uintptr_t tok = 0;
+};
+
 // [surface.cpp] --------------------------------------------------------------------------
 // Pixels are 0xFFRRGGBB, the layout of QImage::Format_RGB32, so a host can show them as
 // they are.
+//
+// A surface has the program's (logical) size and holds the pixels of the device: scale
+// device pixels to the logical one. Drawing takes logical coordinates; an edge at logical x
+// lies at device column dev(x), so neighbouring areas still meet without a gap or overlap.
+// Strokes (pens) are a whole number of device pixels wide wherever they fall.
 struct Surface {
-    int width = 0;
+    int width = 0;   // device pixels
     int height = 0;
-    std::vector<uint32_t> px;  // width * height pixels, row by row
+    int lwidth = 0;  // logical size
+    int lheight = 0;
+    double scale = 1.0;
+    Pixels px;                 // width * height device pixels, row by row
     bool tracked = false;      // the window's framebuffer: drawing marks what changed
-    std::vector<RECT> dirty;   // drawn but not yet presented (tracked surfaces only): a few
-                               // rectangles, so a key and a text line far apart are shown
-                               // without the screen between them
+    std::vector<RECT> dirty;   // drawn but not yet presented (tracked surfaces only), in device
+                               // pixels: a few rectangles, so a key and a text line far apart
+                               // are shown without the screen between them
 
-    void resize(int w, int h);  // keeps the overlapping pixels, fills the rest white
-    void markDirty(int l, int t, int r, int b);
+    // Logical size at a scale; keeps the overlapping pixels (at an unchanged scale), fills the
+    // rest white.
+    void resize(int w, int h, double scale = 1.0);
+    int dev(int x) const { return scale == 1.0 ? x : int(std::floor(x * scale + 0.5)); }
+    RECT dev(const RECT& r) const { return RECT{dev(r.left), dev(r.top), dev(r.right), dev(r.bottom)}; }
+    // Device width of a pen w logical pixels wide: never thinner than a device pixel and never
+    // narrower than a logical pixel's widest column, so lines drawn side by side leave no gap.
+    int stroke(int w) const { return scale == 1.0 ? w : std::max(1, int(std::ceil(w * scale - 1e-9))); }
+    void markDirty(int l, int t, int r, int b);  // device pixels
     QImage image();  // a QImage over px, without copying
 };
 uint32_t PixelOf(COLORREF c);     // COLORREF -> 0xFFRRGGBB
@@ -108,14 +181,23 @@ void GdiForgetSurface(const Surface* s);
 void GdiEndPainter(DC& dc);
 
 // [draw.cpp] -----------------------------------------------------------------------------
-// Clip of a DC against its target: the rectangle that may be written.
+// Clip of a DC against its target: the rectangle that may be written, logical and in the
+// target's device pixels.
 RECT GdiEffectiveClip(const DC& dc);
-void GdiFill(DC& dc, int l, int t, int r, int b, uint32_t pixel);  // callers need not clip
+RECT GdiDeviceClip(const DC& dc);
+void GdiFill(DC& dc, int l, int t, int r, int b, uint32_t pixel);  // logical; callers need not clip
+void GdiFillDevice(DC& dc, int l, int t, int r, int b, uint32_t pixel);  // device pixels
 
 // [text.cpp] -----------------------------------------------------------------------------
 const FontData& GdiFontOf(const DC& dc);
 std::shared_ptr<const FontData> GdiResolveFont(const LOGFONT& lf);
 QString GdiBytesToText(LPCSTR text, int count);
 
-// [objects.cpp] Replaces the bundled picture of that name (tests).
-void GdiSetPicture(const QString& name, const QImage& image);
+// [objects.cpp] Replaces the bundled picture of that name (tests); scale: the set it stands
+// for (1: the pictures' own size).
+void GdiSetPicture(const QString& name, const QImage& image, double scale = 1.0);
+// The scale LoadBitmap makes pictures for: the window's (the window layer sets it).
+void GdiSetPictureScale(double scale);
+double GdiPictureScale();
+// The sets of pictures bundled beside the 1 x one, as :/images/<name>@<k>x.png.
+constexpr double kPictureScales[] = {1.0, 1.5, 2.0};

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "platform/gdi/gdi_private.h"
@@ -90,12 +92,40 @@ void ensureStock() {
     if (!stock[WHITE_BRUSH]) makeStock();
 }
 
-// Decoded pictures, by lower-case name: PNG decoding is done once per run.
-QHash<QString, QImage>& pictureCache() {
-    static QHash<QString, QImage> cache;
+// Decoded pictures, by lower-case name and set: PNG decoding is done once per run.
+struct PictureKey {
+    QString name;
+    int set;  // scale x 10
+    bool operator==(const PictureKey& o) const { return set == o.set && name == o.name; }
+};
+size_t qHash(const PictureKey& k, size_t seed = 0) { return ::qHash(k.name, seed) ^ size_t(k.set); }
+QHash<PictureKey, QImage>& pictureCache() {
+    static QHash<PictureKey, QImage> cache;
     return cache;
 }
 
+const QImage& pictureOf(const QString& key, double set) {
+    auto& cache = pictureCache();
+    const PictureKey k{key, int(std::lround(set * 10))};
+    auto it = cache.find(k);
+    if (it == cache.end()) {
+        QString path = QStringLiteral(":/images/") + key;
+        if (set != 1.0) path += QLatin1Char('@') + QString::number(set) + QLatin1Char('x');
+        QImage img(path + QStringLiteral(".png"));
+        if (!img.isNull()) img = img.convertToFormat(QImage::Format_RGB32);
+        it = cache.insert(k, img);
+    }
+    return *it;
+}
+
+double pictureScale = 1.0;
+
+}  // namespace
+
+void GdiSetPictureScale(double scale) { pictureScale = scale > 0 && scale <= 16 ? scale : 1.0; }
+double GdiPictureScale() { return pictureScale; }
+
+namespace {
 }  // namespace
 
 GdiObject* GdiLookup(HGDIOBJ h) {
@@ -187,11 +217,14 @@ static HBITMAP adoptBitmap(std::unique_ptr<Surface> s) {
     return allocate(std::move(o));
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+HBITMAP CreateCompatibleBitmap(HDC h, int width, int height) {
     ensureStock();
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return 0;
+    // Compatible with a window: drawn at its scale, so a copy to it stays sharp.
+    const DC* dc = GdiDC(h);
+    const double scale = dc && !dc->memory && dc->target ? dc->target->scale : 1.0;
     auto s = std::make_unique<Surface>();
-    s->resize(width, height);
+    s->resize(width, height, scale);
     std::fill(s->px.begin(), s->px.end(), 0xFF000000u);
     return adoptBitmap(std::move(s));
 }
@@ -201,19 +234,28 @@ HBITMAP LoadBitmap(HINSTANCE, LPCSTR name) {
     if (!name || reinterpret_cast<intptr_t>(name) < 0x10000) return 0;
     QString key = QString::fromLatin1(name).trimmed().toLower();
     if (key.isEmpty() || key.contains('/') || key.contains('.')) return 0;
-    auto& cache = pictureCache();
-    auto it = cache.find(key);
-    if (it == cache.end()) {
-        QImage img(QStringLiteral(":/images/") + key + QStringLiteral(".png"));
-        if (!img.isNull()) img = img.convertToFormat(QImage::Format_RGB32);
-        it = cache.insert(key, img);
-    }
-    if (it->isNull()) return 0;
+    const QImage base = pictureOf(key, 1.0);  // its size is the picture's logical size
+    if (base.isNull()) return 0;
+    const double scale = pictureScale;
     auto s = std::make_unique<Surface>();
-    s->resize(it->width(), it->height());
-    for (int y = 0; y < it->height(); ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(it->constScanLine(y));
-        std::copy_n(row, it->width(), s->px.begin() + ptrdiff_t(y) * it->width());
+    s->resize(base.width(), base.height(), scale);
+    // The set drawn for this scale, or the nearest larger one, scaled smoothly to fit.
+    QImage from = base;
+    if (scale != 1.0) {
+        for (double set : kPictureScales) {
+            if (set < scale && set != kPictureScales[std::size(kPictureScales) - 1]) continue;
+            const QImage img = pictureOf(key, set);
+            if (img.isNull()) continue;
+            from = img;
+            if (set >= scale) break;
+        }
+        if (from.width() != s->width || from.height() != s->height)
+            from = from.scaled(s->width, s->height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                       .convertToFormat(QImage::Format_RGB32);
+    }
+    for (int y = 0; y < s->height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(from.constScanLine(y));
+        std::copy_n(row, s->width, s->px.begin() + ptrdiff_t(y) * s->width);
     }
     return adoptBitmap(std::move(s));
 }
@@ -234,9 +276,9 @@ int GetObject(HGDIOBJ h, int size, void* out) {
     if (!o || !out) return 0;
     if (o->type == ObjType::Bitmap && size >= int(sizeof(BITMAP))) {
         BITMAP bm{};
-        bm.bmWidth = o->bitmap->width;
-        bm.bmHeight = o->bitmap->height;
-        bm.bmWidthBytes = o->bitmap->width * 4;
+        bm.bmWidth = o->bitmap->lwidth;
+        bm.bmHeight = o->bitmap->lheight;
+        bm.bmWidthBytes = o->bitmap->lwidth * 4;
         bm.bmPlanes = 1;
         bm.bmBitsPixel = 32;
         std::memcpy(out, &bm, sizeof bm);
@@ -261,6 +303,7 @@ void GdiRegisterBundledFonts() {
     for (const char* f : {":/fonts/Nirvel.ttf"}) GdiRegisterFont(f);
 }
 
-void GdiSetPicture(const QString& name, const QImage& image) {
-    pictureCache().insert(name.toLower(), image.convertToFormat(QImage::Format_RGB32));
+void GdiSetPicture(const QString& name, const QImage& image, double scale) {
+    pictureCache().insert(PictureKey{name.toLower(), int(std::lround(scale * 10))},
+                          image.convertToFormat(QImage::Format_RGB32));
 }

@@ -1,5 +1,7 @@
 // surface.cpp - pixel buffers and the dirty rectangle of the window's framebuffer.
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "platform/gdi/gdi_private.h"
 
@@ -10,18 +12,53 @@ uint32_t PixelOf(COLORREF c) {
 
 COLORREF ColorOfPixel(uint32_t p) { return RGB(int(p >> 16 & 0xFF), int(p >> 8 & 0xFF), int(p & 0xFF)); }
 
-void Surface::resize(int w, int h) {
+namespace {
+PixelSource* framebufferSource = nullptr;
+}
+
+void GdiSetFramebufferSource(PixelSource* source) { framebufferSource = source; }
+PixelSource* GdiFramebufferSource() { return framebufferSource; }
+
+Pixels::Pixels(size_t count, uint32_t value, PixelSource* source) {
+    if (count == 0) return;
+    if (source) p = source->take(count, &tok);
+    if (p) {
+        src = source;
+    } else {
+        p = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
+        if (!p) throw std::bad_alloc();
+    }
+    n = count;
+    std::fill_n(p, n, value);
+}
+
+void Pixels::release() {
+    if (!p) return;
+    if (src) src->give(p, n, tok);
+    else std::free(p);
+    p = nullptr, n = 0, src = nullptr, tok = 0;
+}
+
+void Surface::resize(int w, int h, double s) {
     w = std::max(w, 0);
     h = std::max(h, 0);
-    if (w == width && h == height) return;
+    if (!(s > 0) || s > 16) s = 1.0;
+    if (w == lwidth && h == lheight && s == scale && !(px.empty() && w > 0 && h > 0)) return;
     GdiForgetSurface(this);  // painters over the old pixels
-    std::vector<uint32_t> next(size_t(w) * size_t(h), 0xFFFFFFFFu);
-    const int cw = std::min(w, width), ch = std::min(h, height);
-    for (int y = 0; y < ch; ++y)
-        std::copy_n(px.begin() + ptrdiff_t(y) * width, cw, next.begin() + ptrdiff_t(y) * w);
+    const bool sameScale = s == scale;
+    scale = s;
+    lwidth = w;
+    lheight = h;
+    const int dw = dev(w), dh = dev(h);
+    Pixels next(size_t(dw) * size_t(dh), 0xFFFFFFFFu, tracked ? framebufferSource : nullptr);
+    if (sameScale) {  // at a new scale the old pixels mean nothing: all is drawn again
+        const int cw = std::min(dw, width), ch = std::min(dh, height);
+        for (int y = 0; y < ch; ++y)
+            std::copy_n(px.begin() + ptrdiff_t(y) * width, cw, next.begin() + ptrdiff_t(y) * dw);
+    }
     px.swap(next);
-    width = w;
-    height = h;
+    width = dw;
+    height = dh;
     dirty.clear();
 }
 

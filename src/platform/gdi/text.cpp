@@ -162,20 +162,28 @@ BOOL TextOut(HDC h, int x, int y, LPCSTR text, int count) {
     const int advance = run.advance;
     if (dc->bkMode == OPAQUE) GdiFill(*dc, x, y, x + advance, y + fd.tm.tmHeight, PixelOf(dc->bkColor));
 
-    const RECT c = GdiEffectiveClip(*dc);
+    const RECT c = GdiDeviceClip(*dc);
     if (c.left >= c.right || c.top >= c.bottom) return TRUE;
+    Surface& target = *dc->target;
     if (!dc->painter)  // one painter for the DC's life, not one per call
-        dc->painter = std::make_unique<DC::TextPainter>(dc->target->image());
+        dc->painter = std::make_unique<DC::TextPainter>(target.image());
     QPainter& p = dc->painter->painter;
+    const bool scaled = target.scale != 1.0;
+    // The clip in device pixels; the glyphs laid out logically and drawn through the scale,
+    // so the face renders them at the device's size, where the program measured them.
+    if (scaled) p.resetTransform();
     p.setClipRect(QRect(c.left, c.top, c.right - c.left, c.bottom - c.top));
+    if (scaled) p.setTransform(QTransform::fromScale(target.scale, target.scale));
     if (p.font() != fd.font) p.setFont(fd.font);
     const QColor colour(GetRValue(dc->textColor), GetGValue(dc->textColor), GetBValue(dc->textColor));
     if (p.pen().color() != colour) p.setPen(colour);
     const QPointF origin(x, y + fd.tm.tmAscent - run.ascent);  // the baseline at y + ascent
     for (const QGlyphRun& g : run.glyphs) p.drawGlyphRun(origin, g);
     // Glyphs may reach outside the cell (marks, overhangs): count the farthest they can as drawn.
-    dc->target->markDirty(x - fd.inkLeft - 1, y - fd.inkAbove - 1, x + advance + fd.inkRight + 1,
-                          y + fd.tm.tmHeight + fd.inkBelow + 1);
+    const int l = x - fd.inkLeft - 1, t = y - fd.inkAbove - 1;
+    const int r = x + advance + fd.inkRight + 1, b = y + fd.tm.tmHeight + fd.inkBelow + 1;
+    if (scaled) target.markDirty(target.dev(l) - 1, target.dev(t) - 1, target.dev(r) + 1, target.dev(b) + 1);
+    else target.markDirty(l, t, r, b);
     return TRUE;
 }
 

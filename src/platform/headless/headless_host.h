@@ -48,6 +48,7 @@ public:
     void createWindow(const char* title, int x, int y, int width, int height,
                       const char* iconName, int* clientWidth, int* clientHeight) override;
     void showWindow() override;
+    double deviceScale() override { return scale; }
     void destroyWindow() override { windowAlive = false; }
     void present(const Surface& fb, const RECT& rc) override;
     void pump(bool wait) override;
@@ -70,6 +71,7 @@ public:
     // What a test sets or reads.
     int screenW, screenH;
     int clientW = -1, clientH = -1;  // if set, the client size the window gets when shown
+    double scale = 1.0;              // device pixels to a logical one (a resize takes it up)
     int64_t now = 0;                 // virtual clock, microseconds
     int64_t calendar = 1'766'361'600;  // calendar seconds at now == 0
     int64_t slept = 0;               // virtual microseconds spent in waits

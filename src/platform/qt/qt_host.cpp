@@ -53,7 +53,12 @@
 #include "platform/user/user_private.h"
 
 #ifdef KELVARAN_HAVE_XCB
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/xcb.h>
+#ifdef KELVARAN_HAVE_XCB_SHM
+#include <xcb/shm.h>
+#endif
 #endif
 
 namespace {
@@ -170,11 +175,65 @@ int characterOf(const QKeyEvent* e) {
 }
 
 #ifdef KELVARAN_HAVE_XCB
-// On X the canvas is a window of its own and the framebuffer the only copy of its pixels:
-// changed rectangles go from it to the X server as they are, with the holds over them, and
-// Qt's backing store holds nothing of the canvas. Each request takes its pixels before it
-// returns, so the framebuffer may change at once after it: no second buffer to keep apart,
-// nothing shared with the server.
+#ifdef KELVARAN_HAVE_XCB_SHM
+// The framebuffer in memory shared with the X server (MIT-SHM): a rectangle reaches the
+// window by naming it, without its pixels going through the socket. The server reads them
+// when it serves the request; a pixel drawn meanwhile is shown a moment early, and it is
+// presented again in any case. A block given back is detached after the requests already
+// sent, so none of them reads freed memory.
+class SharedPixels : public PixelSource {
+public:
+    // Null unless the server attaches a segment of ours (a remote server cannot).
+    static SharedPixels* make(xcb_connection_t* c) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
+        if (!ext || !ext->present) return nullptr;
+        auto* s = new SharedPixels;
+        s->c = c;
+        uintptr_t token = 0;
+        uint32_t* probe = s->take(1024, &token);
+        if (!probe) {
+            delete s;
+            return nullptr;
+        }
+        s->give(probe, 1024, token);
+        return s;
+    }
+    uint32_t* take(size_t count, uintptr_t* token) override {
+        if (!c) return nullptr;
+        const int id = shmget(IPC_PRIVATE, count * sizeof(uint32_t), IPC_CREAT | 0600);
+        if (id < 0) return nullptr;
+        void* at = shmat(id, nullptr, 0);
+        if (at == reinterpret_cast<void*>(-1)) {
+            shmctl(id, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        const xcb_shm_seg_t seg = xcb_generate_id(c);
+        xcb_generic_error_t* e = xcb_request_check(c, xcb_shm_attach_checked(c, seg, uint32_t(id), 1));
+        shmctl(id, IPC_RMID, nullptr);  // gone once both sides have let go
+        if (e) {
+            free(e);
+            shmdt(at);
+            return nullptr;
+        }
+        *token = seg;
+        return static_cast<uint32_t*>(at);
+    }
+    void give(uint32_t* px, size_t, uintptr_t token) override {
+        if (c) {
+            xcb_shm_detach(c, xcb_shm_seg_t(token));
+            xcb_flush(c);
+        }
+        shmdt(px);
+    }
+    xcb_connection_t* c = nullptr;  // null once the connection is gone: blocks are only let go
+};
+#endif
+
+// On X the canvas is a window of its own and the framebuffer the only copy of its pixels, at
+// the screen's resolution: changed rectangles go from it to the X server as they are, with
+// the holds over them, and Qt's backing store holds nothing of the canvas. Where the server
+// shares memory with us the framebuffer lives there and is put by name; otherwise each request
+// carries its pixels and has taken them when it returns.
 class DirectX11 {
 public:
     // Null unless the window's visual takes the framebuffer's pixels as they are.
@@ -212,11 +271,26 @@ public:
         // gathers a rectangle's rows stays that small whatever the window's size (at the
         // server's limit it would keep up to 16 MiB for the rest of the run).
         d->maxData = std::min<size_t>(size_t(xcb_get_maximum_request_length(c)) * 4 - 64, 256 * 1024);
+#ifdef KELVARAN_HAVE_XCB_SHM
+        // One source for the run: framebuffers outlive windows and reach back to it.
+        static SharedPixels* shared = std::getenv("KELVARAN_NO_SHM") ? nullptr : SharedPixels::make(c);
+        d->shared = shared;
+        if (shared) GdiSetFramebufferSource(shared);
+#endif
         return d;
     }
     ~DirectX11() {
         xcb_free_gc(c, gc);
         xcb_flush(c);
+    }
+    // The connection is closing: shared blocks given back later are only let go.
+    void disconnect() {
+#ifdef KELVARAN_HAVE_XCB_SHM
+        if (shared) {
+            GdiSetFramebufferSource(nullptr);
+            shared->c = nullptr;
+        }
+#endif
     }
 
     // r of an image whose rows are stride pixels apart, to (x0, y0) of the window. The
@@ -240,6 +314,18 @@ public:
                           data);
         }
     }
+    // r of the framebuffer, to the same place of the window.
+    void putFramebuffer(const Surface& fb, const QRect& r) {
+#ifdef KELVARAN_HAVE_XCB_SHM
+        if (shared && fb.px.source() == shared) {
+            xcb_shm_put_image(c, win, gc, uint16_t(fb.width), uint16_t(fb.height), uint16_t(r.x()), uint16_t(r.y()),
+                              uint16_t(r.width()), uint16_t(r.height()), int16_t(r.x()), int16_t(r.y()), 24,
+                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, xcb_shm_seg_t(fb.px.token()), 0);
+            return;
+        }
+#endif
+        put(fb.px.data(), fb.width, r, 0, 0);
+    }
     void fill(const QRect& r) {  // outside the framebuffer: white
         if (r.isEmpty()) return;
         const uint32_t white = 0xFFFFFF;
@@ -255,27 +341,54 @@ private:
     xcb_gcontext_t gc = 0;
     size_t maxData = 0;
     std::vector<uint32_t> rowsBuf;
+#ifdef KELVARAN_HAVE_XCB_SHM
+    SharedPixels* shared = nullptr;
+#endif
 };
 #endif
 
-// What the canvas shows of region, piece by piece, whichever way it reaches the screen: the
-// framebuffer where it reaches, white beyond it, the holds (a key's pressed look) over both.
-// image(source, the part of it, where that part goes) and white(rect).
-template <class Image, class White>
-void composeCanvas(const QRegion& region, Image&& image, White&& white) {
+// Logical (widget) coordinates to the framebuffer's device pixels and back, rounded outwards.
+QRegion toDevice(const QRegion& logical, double scale) {
+    if (scale == 1.0) return logical;
+    QRegion out;
+    for (const QRect& r : logical) {
+        const int l = int(std::floor(r.x() * scale)), t = int(std::floor(r.y() * scale));
+        const int rr = int(std::ceil((r.x() + r.width()) * scale)), b = int(std::ceil((r.y() + r.height()) * scale));
+        out += QRect(l, t, rr - l, b - t);
+    }
+    return out;
+}
+
+QRegion toLogical(const QRegion& device, double scale) {
+    if (scale == 1.0) return device;
+    QRegion out;
+    for (const QRect& r : device) {
+        const int l = int(std::floor(r.x() / scale)), t = int(std::floor(r.y() / scale));
+        const int rr = int(std::ceil((r.x() + r.width()) / scale)), b = int(std::ceil((r.y() + r.height()) / scale));
+        out += QRect(l, t, rr - l, b - t);
+    }
+    return out;
+}
+
+// What the canvas shows of region (device pixels), piece by piece, whichever way it reaches
+// the screen: the framebuffer where it reaches, white beyond it, the holds (a key's pressed
+// look) over both. frame(the framebuffer, its part), image(source, the part of it, where that
+// part goes) and white(rect).
+template <class Frame, class Image, class White>
+void composeCanvas(const QRegion& region, Frame&& frame, Image&& image, White&& white) {
     Window* w = UserMainWindow();
     if (!w || w->framebuffer.width == 0) {
         for (const QRect& r : region) white(r);
         return;
     }
-    const QImage fb = w->framebuffer.image();
+    const QRect fbRect(0, 0, w->framebuffer.width, w->framebuffer.height);
     for (const QRect& r : region) {
-        const QRect inside = r.intersected(fb.rect());
-        if (!inside.isEmpty()) image(fb, inside, inside.topLeft());
-        for (const QRect& out : QRegion(r).subtracted(QRegion(fb.rect()))) white(out);
+        const QRect inside = r.intersected(fbRect);
+        if (!inside.isEmpty()) frame(w->framebuffer, inside);
+        for (const QRect& out : QRegion(r).subtracted(QRegion(fbRect))) white(out);
     }
     for (const Hold& h : w->holds) {
-        const QRect hr(h.rc.left, h.rc.top, h.rc.right - h.rc.left, h.rc.bottom - h.rc.top);
+        const QRect hr(h.drc.left, h.drc.top, h.drc.right - h.drc.left, h.drc.bottom - h.drc.top);
         const QImage held = h.image();
         for (const QRect& r : region.intersected(hr)) image(held, r.translated(-hr.topLeft()), r.topLeft());
     }
@@ -296,8 +409,7 @@ public:
     // framebuffer's pixels itself, unless the X server's pixels differ from them.
     void goDirect() {
 #ifdef KELVARAN_HAVE_XCB
-        // A scaled screen needs Qt's scaling of the pixels.
-        if (QGuiApplication::platformName() != QLatin1String("xcb") || devicePixelRatioF() != 1.0) return;
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NativeWindow);
         direct = DirectX11::make(this);
@@ -313,7 +425,17 @@ public:
 #endif
     }
 
-    // Shows the region of the framebuffer, with the holds over it, before returning.
+    void letGo() {
+#ifdef KELVARAN_HAVE_XCB
+        if (direct) direct->disconnect();
+#endif
+    }
+
+    // Device pixels to a logical one: the framebuffer's resolution.
+    double scale() const { return devicePixelRatioF(); }
+
+    // Shows the region of the framebuffer (device pixels), with the holds over it, before
+    // returning.
     void present(const QRegion& region) {
 #ifdef KELVARAN_HAVE_XCB
         if (direct) {
@@ -321,7 +443,7 @@ public:
             return;
         }
 #endif
-        repaint(region);  // not update: the pixels reach the screen before this returns
+        repaint(toLogical(region, scale()));  // not update: the pixels reach the screen before this returns
     }
 
     QPaintEngine* paintEngine() const override {
@@ -335,7 +457,7 @@ protected:
 #ifdef KELVARAN_HAVE_XCB
     void putRegion(const QRegion& region) {
         composeCanvas(
-            region,
+            region, [this](const Surface& fb, const QRect& part) { direct->putFramebuffer(fb, part); },
             [this](const QImage& source, const QRect& part, const QPoint& at) {
                 direct->put(reinterpret_cast<const uint32_t*>(source.constBits()), int(source.bytesPerLine() / 4),
                             part, at.x() - part.x(), at.y() - part.y());
@@ -346,19 +468,31 @@ protected:
 #endif
 
     void paintEvent(QPaintEvent* e) override {
+        const double s = scale();
+        const QRegion region = toDevice(e->region(), s);  // only what changed, not the box around it
 #ifdef KELVARAN_HAVE_XCB
         if (direct) {
-            putRegion(e->region());
+            putRegion(region);
             return;
         }
 #endif
+        // Device pixels one for one: the images carry the scale, placed where they fall.
         QPainter p(this);
+        auto draw = [&p, s](QImage source, const QRect& part, const QPoint& at) {
+            source.setDevicePixelRatio(s);
+            p.drawImage(QRectF(at.x() / s, at.y() / s, part.width() / s, part.height() / s), source, QRectF(part));
+        };
         composeCanvas(
-            e->region(),  // only what changed, not the box around it
-            [&p](const QImage& source, const QRect& part, const QPoint& at) { p.drawImage(at, source, part); },
-            [&p](const QRect& r) { p.fillRect(r, Qt::white); });
+            region, [&draw](const Surface& fb, const QRect& part) { draw(const_cast<Surface&>(fb).image(), part, part.topLeft()); },
+            draw,
+            [&p, s](const QRect& r) { p.fillRect(QRectF(r.x() / s, r.y() / s, r.width() / s, r.height() / s), Qt::white); });
     }
     void resizeEvent(QResizeEvent*) override { PlatformResize(width(), height()); }
+    bool event(QEvent* e) override {
+        // Onto a screen of another resolution: the framebuffer follows (a resize at the new scale).
+        if (e->type() == QEvent::ScreenChangeInternal) PlatformResize(width(), height());
+        return QWidget::event(e);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         PlatformKey(true, virtualKey(e->key()), characterOf(e));
     }
@@ -556,6 +690,7 @@ QtHost::QtHost(int& argc, char** argv) : d(std::make_unique<Impl>()) {
 }
 
 QtHost::~QtHost() {
+    if (d->canvas) d->canvas->letGo();
     if (PlatformHost() == this) PlatformSetHost(nullptr);
     current = nullptr;
     delete d->window;
@@ -633,6 +768,12 @@ void QtHost::showWindow() {
     d->window->activateWindow();
     d->canvas->setFocus();
     PlatformResize(d->canvas->width(), d->canvas->height());
+}
+
+double QtHost::deviceScale() {
+    if (d->canvas) return d->canvas->scale();
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->devicePixelRatio() : 1.0;
 }
 
 void QtHost::destroyWindow() {

@@ -15,6 +15,7 @@ public:
     void createWindow(const char* title, int x, int y, int width, int height,
                       const char* iconName, int* clientWidth, int* clientHeight) override;
     void showWindow() override;
+    double deviceScale() override;
     void destroyWindow() override;
     void present(const Surface& fb, const RECT& rc) override;
     void presentDone() override;

@@ -27,9 +27,10 @@ struct WindowClass {
 
 // Pixels kept on screen over the framebuffer until a tick (HoldDrawn).
 struct Hold {
-    RECT rc{0, 0, 0, 0};
+    RECT rc{0, 0, 0, 0};       // logical
+    RECT drc{0, 0, 0, 0};      // the same in the framebuffer's device pixels
     int32_t until = 0;
-    std::vector<uint32_t> px;  // rc's pixels, row by row
+    std::vector<uint32_t> px;  // drc's pixels, row by row
     QImage image() const;      // a QImage over px, without copying
 };
 

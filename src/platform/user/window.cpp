@@ -34,6 +34,16 @@ RECT clipToClient(const Window& w, const RECT& r) {
                 std::min(r.bottom, w.clientHeight)};
 }
 
+RECT clipToFramebuffer(const Window& w, const RECT& r) {
+    return RECT{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w.framebuffer.width),
+                std::min(r.bottom, w.framebuffer.height)};
+}
+
+double scaleOf(Host* host) {
+    const double s = host ? host->deviceScale() : 1.0;
+    return s > 0 && s <= 16 ? s : 1.0;
+}
+
 }  // namespace
 
 Window* UserWindow(HWND h) {
@@ -141,8 +151,12 @@ BOOL ShowWindow(HWND h, int) {
     const bool was = w->visible;
     w->visible = true;
     if (host) host->showWindow();  // may resize: PlatformResize sends WM_SIZE at once
-    if (w->framebuffer.width != w->clientWidth || w->framebuffer.height != w->clientHeight)
-        w->framebuffer.resize(w->clientWidth, w->clientHeight);  // allocated once
+    const double scale = scaleOf(host);
+    if (w->framebuffer.lwidth != w->clientWidth || w->framebuffer.lheight != w->clientHeight ||
+        w->framebuffer.scale != scale || w->framebuffer.px.empty()) {
+        GdiSetPictureScale(scale);
+        w->framebuffer.resize(w->clientWidth, w->clientHeight, scale);  // allocated once
+    }
     return was;
 }
 
@@ -203,9 +217,11 @@ void PlatformResize(int cw, int ch) {
         deferredH = ch;
         return;
     }
-    if (cw == w->clientWidth && ch == w->clientHeight) return;
+    const double scale = scaleOf(PlatformHost());
+    if (cw == w->clientWidth && ch == w->clientHeight && scale == w->framebuffer.scale) return;
     w->holds.clear();  // everything is drawn again
-    w->framebuffer.resize(cw, ch);
+    GdiSetPictureScale(scale);
+    w->framebuffer.resize(cw, ch, scale);
     w->clientWidth = cw;
     w->clientHeight = ch;
     // The window's DCs follow the new size.
@@ -272,7 +288,7 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
             ++it;
             continue;
         }
-        w->framebuffer.markDirty(it->rc.left, it->rc.top, it->rc.right, it->rc.bottom);
+        w->framebuffer.markDirty(it->drc.left, it->drc.top, it->drc.right, it->drc.bottom);
         it = w->holds.erase(it);
     }
     ps->hdc = GdiCreateWindowDC(h, &w->framebuffer, w->update);
@@ -305,7 +321,7 @@ int ReleaseDC(HWND, HDC hdc) {
 }
 
 QImage Hold::image() const {
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    const int w = drc.right - drc.left, h = drc.bottom - drc.top;
     return QImage(reinterpret_cast<const uchar*>(px.data()), w, h, w * 4, QImage::Format_RGB32);
 }
 
@@ -315,20 +331,23 @@ void HoldDrawn(HDC hdc, const RECT* rc, int32_t tick) {
     Window* w = UserWindow(dc->window);
     if (!w || dc->target != &w->framebuffer) return;
     RECT r = clipToClient(*w, *rc);
-    r.right = std::min(r.right, w->framebuffer.width);
-    r.bottom = std::min(r.bottom, w->framebuffer.height);
+    r.right = std::min(r.right, w->framebuffer.lwidth);
+    r.bottom = std::min(r.bottom, w->framebuffer.lheight);
     if (emptyRect(r)) return;
+    const Surface& fb = w->framebuffer;
+    const RECT d = clipToFramebuffer(*w, fb.dev(r));
+    if (emptyRect(d)) return;
     Hold hold;
     hold.rc = r;
+    hold.drc = d;
     hold.until = tick;
-    const Surface& fb = w->framebuffer;
-    const int width = r.right - r.left;
-    hold.px.resize(size_t(width) * size_t(r.bottom - r.top));
-    for (int y = r.top; y < r.bottom; ++y)
-        std::copy_n(fb.px.begin() + ptrdiff_t(y) * fb.width + r.left, width,
-                    hold.px.begin() + ptrdiff_t(y - r.top) * width);
+    const int width = d.right - d.left;
+    hold.px.resize(size_t(width) * size_t(d.bottom - d.top));
+    for (int y = d.top; y < d.bottom; ++y)
+        std::copy_n(fb.px.begin() + ptrdiff_t(y) * fb.width + d.left, width,
+                    hold.px.begin() + ptrdiff_t(y - d.top) * width);
     w->holds.push_back(std::move(hold));
-    w->framebuffer.markDirty(r.left, r.top, r.right, r.bottom);
+    w->framebuffer.markDirty(d.left, d.top, d.right, d.bottom);
 }
 
 void UserEndHolds() {
@@ -343,7 +362,7 @@ void UserEndHolds() {
                 continue;
             }
             // What the hold covered is shown again.
-            w->framebuffer.markDirty(it->rc.left, it->rc.top, it->rc.right, it->rc.bottom);
+            w->framebuffer.markDirty(it->drc.left, it->drc.top, it->drc.right, it->drc.bottom);
             it = holds.erase(it);
         }
     }
@@ -390,7 +409,7 @@ void PlatformExpose(const RECT& rc) {
     Host* const host = PlatformHost();
     Window* w = UserMainWindow();
     if (w && host && w->visible) {
-        host->present(w->framebuffer, clipToClient(*w, rc));
+        host->present(w->framebuffer, clipToFramebuffer(*w, rc));
         host->presentDone();
     }
 }
