@@ -125,7 +125,7 @@ COLORREF HeadlessTest::screenPixel(int x, int y) const {
     Window* w = UserWindow(window);
     if (!w) return COLORREF(-1);
     for (auto it = w->holds.rbegin(); it != w->holds.rend(); ++it) {
-        const RECT& r = it->rc;
+        const RECT& r = it->drc;
         if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
             return ColorOfPixel(it->px[size_t(y - r.top) * size_t(r.right - r.left) + size_t(x - r.left)]);
     }

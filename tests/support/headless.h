@@ -43,7 +43,8 @@ protected:
 
     // Registers a class with proc and makes the top-level window at screen size.
     HWND openWindow(WindowProcFn proc, int screenWidth = 640, int screenHeight = 480);
-    // The colour of the window's framebuffer at (x, y).
+    // The colour of the window's framebuffer at (x, y), in its device pixels (logical ones
+    // unless the host's scale says otherwise).
     COLORREF windowPixel(int x, int y) const;
     // The colour the screen shows at (x, y): a held look over the framebuffer.
     COLORREF screenPixel(int x, int y) const;
