@@ -123,15 +123,16 @@ protected:
         return x && !xcb_connection_has_error(x);
     }
 
-    void startProgram() { program = startOn(dir, dir); }
+    void startProgram(const std::string& scale = "") { program = startOn(dir, dir, scale); }
 
-    // The program on the data folder given, its output in cwd/out.txt.
-    pid_t startOn(const std::string& folder, const std::string& cwd) {
+    // The program on the data folder given, its output in cwd/out.txt; at a scale when given.
+    pid_t startOn(const std::string& folder, const std::string& cwd, const std::string& scale = "") {
         // Under the sanitizers, libdbus (loaded by Qt) leaves one block at exit: not ours.
         std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
         return Spawn({KELVARAN_BINARY_DIR "/kelvaran", "--data-dir", folder},
                      {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR",
-                      "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp"},
+                      "LSAN_OPTIONS=suppressions=" + dir + "/lsan.supp",
+                      scale.empty() ? std::string("QT_SCALE_FACTOR") : "QT_SCALE_FACTOR=" + scale},
                      cwd);
     }
 
@@ -246,8 +247,8 @@ protected:
 
     // Starts the program and ends its splash with a key: the main window once the main
     // screen shows, or 0.
-    xcb_window_t startAtMainScreen() {
-        startProgram();
+    xcb_window_t startAtMainScreen(const std::string& scale = "") {
+        startProgram(scale);
         const xcb_window_t main = waitForWindow("Kelvaran");
         if (!main) return 0;
         keys("Escape");
@@ -493,6 +494,52 @@ TEST_F(RealProgram, AWindowThatCoveredItAndWentLeavesNoTrace) {
         differ += before.compare(i, 3, after, i, 3) != 0;
     EXPECT_EQ(before.size(), after.size());
     EXPECT_EQ(differ, 0u) << "pixels not redrawn after the cover went";
+}
+
+// On a screen of 1.5 device pixels to a pixel a click lands on what is drawn under it: the
+// point is the program's own, the device's divided by the scale. The Home button covers
+// (3, 3) to (67, 67) of the drawing area: a click 90 device pixels down is at 60 and
+// presses it (taken as it came it would be below the toolbar); one 120 down is at 80 and
+// misses it.
+TEST_F(RealProgram, OnAScaledScreenAClickLandsWhereItsPixelsAre) {
+    if (!startServer()) GTEST_SKIP() << "no X server to be had";
+    if (!Have("xdotool")) GTEST_SKIP() << "no xdotool";
+    const xcb_window_t main = startAtMainScreen("1.5");
+    ASSERT_NE(main, 0u);
+    // The drawing area is the main window's largest child; its top is under the menu bar.
+    xcb_window_t canvas = 0;
+    uint32_t area = 0;
+    if (auto* tree = xcb_query_tree_reply(x, xcb_query_tree(x, main), nullptr)) {
+        const xcb_window_t* kids = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+            if (auto* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, kids[i]), nullptr)) {
+                if (uint32_t(g->width) * g->height > area) area = uint32_t(g->width) * g->height, canvas = kids[i];
+                free(g);
+            }
+        free(tree);
+    }
+    ASSERT_NE(canvas, 0u) << "no drawing area of its own";
+    auto home = [&] {  // the Home button's pixels, 110 device pixels square
+        std::string px;
+        if (auto* img = xcb_get_image_reply(x, xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, canvas, 0, 0, 110, 110, ~0u),
+                                            nullptr)) {
+            px.assign(reinterpret_cast<const char*>(xcb_get_image_data(img)), size_t(xcb_get_image_data_length(img)));
+            free(img);
+        }
+        return px;
+    };
+    auto click = [&](int deviceX, int deviceY) {
+        const std::string cmd = "DISPLAY=" + display + " xdotool mousemove --window " + std::to_string(canvas) + " " +
+                                std::to_string(deviceX) + " " + std::to_string(deviceY) + " click 1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        std::this_thread::sleep_for(1000ms);
+    };
+    const std::string up = home();
+    ASSERT_FALSE(up.empty());
+    click(45, 120);
+    EXPECT_TRUE(home() == up) << "a click below the toolbar pressed the button";
+    click(45, 90);
+    EXPECT_TRUE(home() != up) << "the click did not press the Home button";
 }
 
 // Anonymous memory of the running program, in KiB.
