@@ -13,6 +13,13 @@
  *       sends the window manager's ping to the window of PID and prints the answer's delay.
  *   xprobe close PID
  *       asks the window of PID to close, as a window manager's close button does.
+ *   xprobe uncover PID [TIMES]
+ *       lays a screen-sized window over the window of PID and takes it away, TIMES times
+ *       (default 10): the median time from the cover going to the program's last damage
+ *       after it, and the median processor time of PID over that.
+ *   xprobe resize PID [TIMES]
+ *       toggles the window's maximised state through the window manager, TIMES times
+ *       (default 6): every toggle is a new size and a full redraw; the same two medians.
  *
  * Output is one line of key=value pairs, for bench/run-figures.sh.
  */
@@ -350,12 +357,109 @@ static int closeWindow(int argc, char** argv) {
     return 0;
 }
 
+/* Damage of w until it has been quiet for quietMs (or 5 s): the time of the last one, or -1. */
+static double lastDamageAfter(Display* d, int evBase, double since, double quietMs) {
+    double last = -1, deadline = since + quietMs;
+    const double end = since + 5000;
+    while (nowMs() < end) {
+        if (!waitEvent(d, deadline)) break;
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type != evBase + XDamageNotify) continue;
+        last = nowMs();
+        deadline = last + quietMs;
+    }
+    return last;
+}
+
+static void drain(Display* d) {
+    XSync(d, False);
+    while (XPending(d)) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+/* uncover and resize: the cost of drawing the whole window again. */
+static int redraw(int argc, char** argv, int resize) {
+    if (argc < 1) return 2;
+    const long pid = atol(argv[0]);
+    const int times = argc >= 2 ? atoi(argv[1]) : (resize ? 6 : 10);
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return 1;
+    XSetErrorHandler(ignoreErrors);
+    int evBase, errBase;
+    if (!XDamageQueryExtension(d, &evBase, &errBase)) return 1;
+    const Window w = windowOf(d, pid, 5000);
+    if (!w) return 1;
+    XDamageCreate(d, w, XDamageReportRawRectangles);
+    const int screen = DefaultScreen(d);
+    const Window root = RootWindow(d, screen);
+    Window top = w;  /* the frame the window manager put around it, for the maximised state */
+    for (;;) {
+        Window r, parent, *kids = NULL;
+        unsigned n = 0;
+        if (!XQueryTree(d, top, &r, &parent, &kids, &n)) break;
+        if (kids) XFree(kids);
+        if (parent == root || !parent) break;
+        top = parent;
+    }
+    double* wall = calloc((size_t)times, sizeof(double));
+    double* cpu = calloc((size_t)times, sizeof(double));
+    int m = 0;
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom maxH = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom maxV = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    for (int k = 0; k < times; ++k) {
+        Window cover = 0;
+        if (!resize) {
+            XSetWindowAttributes a;
+            a.override_redirect = True;
+            a.background_pixel = BlackPixel(d, screen);
+            cover = XCreateWindow(d, root, 0, 0, (unsigned)DisplayWidth(d, screen), (unsigned)DisplayHeight(d, screen),
+                                  0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+            XMapRaised(d, cover);
+        }
+        drain(d);
+        usleep(300000);
+        drain(d);
+        const double c0 = cpuMs(pid), t0 = nowMs();
+        if (resize) {
+            XEvent e;
+            memset(&e, 0, sizeof e);
+            e.xclient.type = ClientMessage;
+            e.xclient.window = w;
+            e.xclient.message_type = state;
+            e.xclient.format = 32;
+            e.xclient.data.l[0] = 2; /* toggle */
+            e.xclient.data.l[1] = (long)maxH;
+            e.xclient.data.l[2] = (long)maxV;
+            e.xclient.data.l[3] = 1;
+            XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+        } else {
+            XDestroyWindow(d, cover);
+        }
+        XFlush(d);
+        const double last = lastDamageAfter(d, evBase, t0, 300);
+        const double c1 = cpuMs(pid);
+        if (last > 0) wall[m] = last - t0, cpu[m] = c1 - c0, ++m;
+    }
+    qsort(wall, (size_t)m, sizeof(double), cmpDouble);
+    qsort(cpu, (size_t)m, sizeof(double), cmpDouble);
+    printf("times=%d answered=%d wall_ms=%.2f cpu_ms=%.2f\n", times, m, m ? wall[m / 2] : -1, m ? cpu[m / 2] : -1);
+    fflush(stdout);
+    XCloseDisplay(d);
+    return m == 0;
+}
+
 int main(int argc, char** argv) {
     signal(SIGCHLD, SIG_IGN); /* launched programs are reaped by the system */
     if (argc >= 2 && !strcmp(argv[1], "launch")) return launch(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "type")) return type(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "ping")) return ping(argc - 2, argv + 2);
     if (argc >= 2 && !strcmp(argv[1], "close")) return closeWindow(argc - 2, argv + 2);
-    fprintf(stderr, "usage: xprobe launch|type|ping|close ...\n");
+    if (argc >= 2 && !strcmp(argv[1], "uncover")) return redraw(argc - 2, argv + 2, 0);
+    if (argc >= 2 && !strcmp(argv[1], "resize")) return redraw(argc - 2, argv + 2, 1);
+    fprintf(stderr, "usage: xprobe launch|type|ping|close|uncover|resize ...\n");
     return 2;
 }

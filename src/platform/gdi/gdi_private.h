@@ -41,7 +41,7 @@ public:
     Pixels(const Pixels&) = delete;
     Pixels& operator=(const Pixels&) = delete;
     void swap(Pixels& o) noexcept {
-        std::swap(p, o.p), std::swap(n, o.n), std::swap(src, o.src), std::swap(tok, o.tok);
+        std::swap(p, o.p), std::swap(n, o.n), std::swap(cap, o.cap), std::swap(src, o.src), std::swap(tok, o.tok);
     }
 
     uint32_t* data() { return p; }
@@ -54,6 +54,14 @@ public:
     const uint32_t& operator[](size_t i) const { return p[i]; }
     size_t size() const { return n; }
     bool empty() const { return n == 0; }
+    // Takes count pixels in the block it has when they fit and use most of it (their values
+    // are left as they were): a window resized by a little keeps its memory, mapped and paged
+    // in, and one made much smaller gives it back.
+    bool refit(size_t count) {
+        if (!p || count > cap || count < cap - cap / 4) return false;
+        n = count;
+        return true;
+    }
     PixelSource* source() const { return src; }
     uintptr_t token() const { return tok; }
     operator std::vector<uint32_t>() const { return std::vector<uint32_t>(p, p + n); }
@@ -61,11 +69,12 @@ public:
 private:
     void release();
     void steal(Pixels& o) noexcept {
-        p = o.p, n = o.n, src = o.src, tok = o.tok;
-        o.p = nullptr, o.n = 0, o.src = nullptr, o.tok = 0;
+        p = o.p, n = o.n, cap = o.cap, src = o.src, tok = o.tok;
+        o.p = nullptr, o.n = 0, o.cap = 0, o.src = nullptr, o.tok = 0;
     }
     uint32_t* p = nullptr;
     size_t n = 0;
+    size_t cap = 0;  // pixels in the block
     PixelSource* src = nullptr;  // null: the heap
     uintptr_t tok = 0;
 };
@@ -91,7 +100,8 @@ struct Surface {
                                // are shown without the screen between them
 
     // Logical size at a scale; keeps the overlapping pixels (at an unchanged scale), fills the
-    // rest white.
+    // rest white. The window's framebuffer is drawn anew after every change of size: it is
+    // only made white.
     void resize(int w, int h, double scale = 1.0);
     int dev(int x) const { return scale == 1.0 ? x : int(std::floor(x * scale + 0.5)); }
     RECT dev(const RECT& r) const { return RECT{dev(r.left), dev(r.top), dev(r.right), dev(r.bottom)}; }

@@ -28,7 +28,7 @@ Pixels::Pixels(size_t count, uint32_t value, PixelSource* source) {
         p = static_cast<uint32_t*>(std::malloc(count * sizeof(uint32_t)));
         if (!p) throw std::bad_alloc();
     }
-    n = count;
+    n = cap = count;
     std::fill_n(p, n, value);
 }
 
@@ -36,7 +36,7 @@ void Pixels::release() {
     if (!p) return;
     if (src) src->give(p, n, tok);
     else std::free(p);
-    p = nullptr, n = 0, src = nullptr, tok = 0;
+    p = nullptr, n = 0, cap = 0, src = nullptr, tok = 0;
 }
 
 void Surface::resize(int w, int h, double s) {
@@ -50,8 +50,16 @@ void Surface::resize(int w, int h, double s) {
     lwidth = w;
     lheight = h;
     const int dw = dev(w), dh = dev(h);
-    Pixels next(size_t(dw) * size_t(dh), 0xFFFFFFFFu, tracked ? framebufferSource : nullptr);
-    if (sameScale) {  // at a new scale the old pixels mean nothing: all is drawn again
+    const size_t count = size_t(dw) * size_t(dh);
+    if (tracked && (!framebufferSource || px.source() == framebufferSource) && px.refit(count)) {
+        std::fill_n(px.begin(), count, 0xFFFFFFFFu);
+        width = dw;
+        height = dh;
+        dirty.clear();
+        return;
+    }
+    Pixels next(count, 0xFFFFFFFFu, tracked ? framebufferSource : nullptr);
+    if (sameScale && !tracked) {  // at a new scale the old pixels mean nothing: all is drawn again
         const int cw = std::min(dw, width), ch = std::min(dh, height);
         for (int y = 0; y < ch; ++y)
             std::copy_n(px.begin() + ptrdiff_t(y) * width, cw, next.begin() + ptrdiff_t(y) * dw);

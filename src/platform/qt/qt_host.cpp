@@ -273,6 +273,7 @@ public:
         d->maxData = std::min<size_t>(size_t(xcb_get_maximum_request_length(c)) * 4 - 64, 256 * 1024);
 #ifdef KELVARAN_HAVE_XCB_SHM
         // One source for the run: framebuffers outlive windows and reach back to it.
+        // KELVARAN_NO_SHM: every rectangle through the socket, to measure one against the other.
         static SharedPixels* shared = std::getenv("KELVARAN_NO_SHM") ? nullptr : SharedPixels::make(c);
         d->shared = shared;
         if (shared) GdiSetFramebufferSource(shared);
@@ -409,7 +410,8 @@ public:
     // framebuffer's pixels itself, unless the X server's pixels differ from them.
     void goDirect() {
 #ifdef KELVARAN_HAVE_XCB
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+        // KELVARAN_NO_DIRECT: through Qt's backing store instead, to measure one against the other.
+        if (QGuiApplication::platformName() != QLatin1String("xcb") || std::getenv("KELVARAN_NO_DIRECT")) return;
         setAttribute(Qt::WA_PaintOnScreen);
         setAttribute(Qt::WA_NativeWindow);
         direct = DirectX11::make(this);
