@@ -8,6 +8,8 @@
 # Builds a release build in build-figures/, installs what it needs with apt-get when it is
 # missing (Xvfb, openbox, xdotool, the X test headers, klavaro, ktouch), and writes the table to
 # build-figures/figures/table.md (the raw figures beside it, one "program figure value" a line).
+# Then, on a 3840 x 2160 screen, the tutor and the floor at scale 1 and 2: a full redraw after
+# an uncover and after a resize, and typing at scale 2.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rounds=${1:-3}
@@ -74,7 +76,8 @@ launch_bg() {  # the same, in the background: wait_launch collects it
   local home
   home=$(mktemp -d "$scratch/$name.XXXX")
   (cd "$home" && exec "$probe" launch "$@" -- env HOME="$home" XDG_DATA_HOME="$home/data" \
-    XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" "$(command_of "$name")") \
+    XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" ${scale:+QT_SCALE_FACTOR=$scale} \
+    "$(command_of "$name")") \
     >"$scratch/launch.out" &
   probepid=$!
 }
@@ -130,22 +133,25 @@ EOF
 }
 
 # Gets a program to the point where typed keys are lesson keys; echoes the text to type and
-# the client rectangle where the typed line shows ("" for the whole window).
+# the client rectangle where the typed line shows ("" for the whole window). The layout of the
+# 1920 x 1080 screen; on the 3840 x 2160 one at scale 2 (the same layout) every place doubles.
+scale=""
+at() { echo $(($1 * ${scale:-1})); }
 typing_setup() {
   case $1 in
   kelvaran)  # the key at the first window ended the splash
     sleep 0.7
-    [ "${2:-n}" = e ] && { xdotool mousemove 590 58 click 1; sleep 0.5; }  # the English flag
+    [ "${2:-n}" = e ] && { xdotool mousemove "$(at 590)" "$(at 58)" click 1; sleep 0.5; }  # the English flag
     xdotool key alt+l; sleep 0.3; xdotool key h; sleep 0.3; xdotool key 1; sleep 1
     xdotool key Return; sleep 1  # the user dialog, once
     typed_text=$(lesson_text "kelv1${2:-n}11.lsn")
-    typed_region="0 735 1920 55"
+    typed_region="0 $(at 735) $(at 1920) $(at 55)"
     ;;
   floor)
     sleep 0.5
     typed_text="asdf jkl; asdf jkl; fdsa ;lkj fdsa ;lkj "
     typed_text=$typed_text$typed_text$typed_text$typed_text$typed_text$typed_text$typed_text$typed_text
-    typed_region="0 100 1920 90"
+    typed_region="0 $(at 100) $(at 1920) $(at 90)"
     ;;
   klavaro)
     sleep 1.5; click_at 209 82; sleep 1.5  # 1 - Basic course
@@ -251,6 +257,51 @@ for name in "${programs[@]}"; do
 done
 stop_x
 
+# --- a 3840 x 2160 screen: full redraws at scale 1 and 2, typing at scale 2 -----------------
+start_x 3840x2160
+for round in $(seq "$rounds"); do
+  echo "round $round, 3840 x 2160"
+  for scale in 1 2; do
+    for name in kelvaran floor; do
+      if [ "$name" = kelvaran ]; then
+        launch "$name" --until-pixel "$(at 9)" "$(at 58)" c0c0c0 --key-at-map
+        sleep 1
+      else
+        launch "$name"
+        sleep 2
+      fi
+      line=$("$probe" uncover "$pid" 8 || true)
+      echo "  $name scale $scale uncover: $line"
+      record "$name" "uncover_wall_s$scale" "$(field wall_ms "$line")"
+      record "$name" "uncover_cpu_s$scale" "$(field cpu_ms "$line")"
+      line=$("$probe" resize "$pid" 6 || true)
+      echo "  $name scale $scale resize: $line"
+      record "$name" "resize_wall_s$scale" "$(field wall_ms "$line")"
+      record "$name" "resize_cpu_s$scale" "$(field cpu_ms "$line")"
+      record "$name" "rss_4k_s$scale" "$(rss_mib "$pid")"
+      stop
+    done
+  done
+  scale=2
+  for run in kelvaran:n kelvaran:e floor:; do
+    name=${run%%:*}
+    script=${run#*:}
+    if [ "$name" = kelvaran ]; then
+      launch "$name" --until-pixel "$(at 9)" "$(at 58)" c0c0c0 --key-at-map
+    else
+      launch "$name"
+    fi
+    typing_setup "$name" "$script"
+    label=$name
+    [ "$script" = e ] && label=kelvaran_english
+    type_run "${label}_s2" 0 100 10
+    type_run "${label}_s2" 100 100 40
+    stop
+  done
+  scale=""
+done
+stop_x
+
 # --- the table ----------------------------------------------------------------------------
 python3 - "$raw" "$rounds" >"$out/table.md" <<'EOF'
 import statistics, sys
@@ -320,5 +371,25 @@ print(f'| CPU per 100 typed keys, English lesson, 10 / 40 keys/s, ms | {e("cpu10
 print(f'| key to screen, English lesson, 40 keys/s, median / worst ms | {e("median_40")} / {e("max_40")} |')
 print(f'| screen behind the last key, English lesson, 40 keys/s, ms | {e("last_40")} |')
 print(f'| CPU while a game runs, % of a core | {k("game_pct", 2)} |')
+print()
+print('On a 3840 × 2160 screen (the tutor\'s window as it makes it, the floor\'s as large as the')
+print('screen), the tutor beside the floor:')
+print()
+print('| Figure | Kelvaran | Qt floor | ÷ floor |')
+print('|---|---|---|---|')
+def row(title, kk, fk, d=1):
+    a, b = get(kk[0], kk[1]), get(fk[0], fk[1])
+    print(f'| {title} | {fmt(a, d)} | {fmt(b, d)} | {ratio(a, b)} |')
+for s in (1, 2):
+    row(f'uncover, scale {s}: wall ms', ('kelvaran', f'uncover_wall_s{s}'), ('floor', f'uncover_wall_s{s}'), 2)
+    row(f'uncover, scale {s}: CPU ms', ('kelvaran', f'uncover_cpu_s{s}'), ('floor', f'uncover_cpu_s{s}'), 2)
+    row(f'resize, scale {s}: wall ms', ('kelvaran', f'resize_wall_s{s}'), ('floor', f'resize_wall_s{s}'))
+    row(f'resize, scale {s}: CPU ms', ('kelvaran', f'resize_cpu_s{s}'), ('floor', f'resize_cpu_s{s}'))
+    row(f'resident memory after the redraws, scale {s}, MiB', ('kelvaran', f'rss_4k_s{s}'), ('floor', f'rss_4k_s{s}'))
+for who, title in (('kelvaran_s2', 'Devanagari'), ('kelvaran_english_s2', 'English')):
+    for rate in (10, 40):
+        row(f'scale 2, {title} lesson: CPU per 100 keys at {rate} keys/s, ms', (who, f'cpu100_{rate}'), ('floor_s2', f'cpu100_{rate}'))
+    row(f'scale 2, {title} lesson: key to screen at 40 keys/s, median ms', (who, 'median_40'), ('floor_s2', 'median_40'))
+    row(f'scale 2, {title} lesson: key to screen at 40 keys/s, worst ms', (who, 'max_40'), ('floor_s2', 'max_40'))
 EOF
 cat "$out/table.md"

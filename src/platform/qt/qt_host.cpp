@@ -183,23 +183,17 @@ int characterOf(const QKeyEvent* e) {
 // sent, so none of them reads freed memory.
 class SharedPixels : public PixelSource {
 public:
-    // Null unless the server attaches a segment of ours (a remote server cannot).
+    // Null unless the server has the extension. A server that cannot attach our memory (a
+    // remote one) refuses the first block, and the heap serves from then on.
     static SharedPixels* make(xcb_connection_t* c) {
         const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_shm_id);
         if (!ext || !ext->present) return nullptr;
         auto* s = new SharedPixels;
         s->c = c;
-        uintptr_t token = 0;
-        uint32_t* probe = s->take(1024, &token);
-        if (!probe) {
-            delete s;
-            return nullptr;
-        }
-        s->give(probe, 1024, token);
         return s;
     }
     uint32_t* take(size_t count, uintptr_t* token) override {
-        if (!c) return nullptr;
+        if (!c || refused) return nullptr;
         const int id = shmget(IPC_PRIVATE, count * sizeof(uint32_t), IPC_CREAT | 0600);
         if (id < 0) return nullptr;
         void* at = shmat(id, nullptr, 0);
@@ -213,6 +207,7 @@ public:
         if (e) {
             free(e);
             shmdt(at);
+            refused = true;
             return nullptr;
         }
         *token = seg;
@@ -226,6 +221,7 @@ public:
         shmdt(px);
     }
     xcb_connection_t* c = nullptr;  // null once the connection is gone: blocks are only let go
+    bool refused = false;
 };
 #endif
 
