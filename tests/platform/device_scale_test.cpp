@@ -54,6 +54,25 @@ TEST_F(DeviceScale, TheFramebufferHasTheDeviceSizeAndTheProgramKeepsItsOwn) {
     ReleaseDC(window, dc);
 }
 
+// A held look keeps the device pixels it covered, every one, until its tick has come.
+TEST_F(DeviceScale, AHeldLookKeepsItsDevicePixels) {
+    const HDC dc = open(1.5);
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT key{11, 11, 20, 17};
+    FillRect(dc, &key, red);
+    HoldDrawn(dc, &key, ClockTicks() + 1);
+    FillRect(dc, &key, HBRUSH(GetStockObject(WHITE_BRUSH)));  // the released look beneath
+    const RECT d = fb().dev(key);
+    for (int y = d.top; y < d.bottom; ++y)
+        for (int x = d.left; x < d.right; ++x) ASSERT_EQ(screenPixel(x, y), RGB(255, 0, 0)) << x << "," << y;
+    EXPECT_EQ(screenPixel(d.right, d.top), W);
+    passTicks(1);
+    EXPECT_EQ(holds(), 0);
+    EXPECT_EQ(screenPixel(d.left, d.top), W);
+    DeleteObject(red);
+    ReleaseDC(window, dc);
+}
+
 // A 1-pixel frame at every position: each side is the same whole number of device pixels,
 // from the device edge of the logical one, and the inside stays untouched.
 TEST_F(DeviceScale, AOnePixelFrameIsEvenOnEverySideAtEveryPhase) {
