@@ -721,11 +721,12 @@ void QtHost::createWindow(const char* title, int x, int y, int width, int height
     d->window->setWindowTitle(QString::fromLatin1(title));
     QIcon icon;
     const QString base = QString::fromLatin1(iconName).toLower();
-    for (const QString& suffix : {QString(), QStringLiteral("48"), QStringLiteral("64")})
-        for (const QString& set : {QString(), QStringLiteral("@1.5x"), QStringLiteral("@2x")}) {
-            const QString path = QStringLiteral(":/images/") + base + suffix + set + QStringLiteral(".png");
-            if (QFile::exists(path)) icon.addFile(path);
-        }
+    // 32, 48 and 64 pixels: the window manager scales for itself; more sizes would be decoded
+    // and sent to it before the window shows.
+    for (const QString& suffix : {QString(), QStringLiteral("48"), QStringLiteral("64")}) {
+        const QString path = QStringLiteral(":/images/") + base + suffix + QStringLiteral(".png");
+        if (QFile::exists(path)) icon.addFile(path);
+    }
     if (!icon.isNull()) d->window->setWindowIcon(icon);
     d->window->menuBar();  // the bar is there from the start, filled by setMenu
     d->wantW = width;
