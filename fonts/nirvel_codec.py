@@ -27,6 +27,22 @@ VOWEL_SIGNS = set(chr(c) for c in range(0x093e, 0x094d))  # ा .. ौ
 MODIFIERS = {"\u0901", "\u0902", "\u0903"}                  # ँ ं ः
 INDEPENDENT_VOWELS = set(chr(c) for c in range(0x0904, 0x0915))
 OTHER = set("०१२३४५६७८९।,().ऽॐ")
+ZWJ = "\u200d"
+ZWNJ = "\u200c"
+NUKTA = "\u093c"
+
+# What standard Nepali spelling writes that has no key of its own, and the key typed for it.
+# Letters with a nukta are typed as the letter (Nepali spelling does not use the nukta).
+NEAREST = {
+    "\u0949": "\u094b",  # ॉ as ो
+    "\u0911": "\u0913",  # ऑ as ओ
+    "\u0933": "\u0932",  # ळ as ल
+    "\u0934": "\u0932",  # ऴ as ल
+    "\u0929": "\u0928",  # ऩ as न
+    "\u0931": "\u0930",  # ऱ as र
+    "\u0958": "\u0915", "\u0959": "\u0916", "\u095a": "\u0917", "\u095b": "\u091c",
+    "\u095c": "\u0921", "\u095d": "\u0922", "\u095e": "\u092b", "\u095f": "\u092f",
+}
 
 
 class CodecError(ValueError):
@@ -35,6 +51,19 @@ class CodecError(ValueError):
 
 def _is_consonant(ch):
     return ch in CONSONANTS
+
+
+def normalise(text):
+    """Standard spelling the layout types another way, in the form the codec encodes.
+
+    The eyelash ra (र्‍) is typed as र with its halant shown, as is any halant before ZWNJ:
+    both are left as halant + ZWNJ, which ends a cluster. A halant before ZWJ asks for the
+    half form, which the face draws anyway, so the ZWJ goes, as does a joiner anywhere else
+    and the nukta; NEAREST gives the rest."""
+    text = text.replace(REPH + ZWJ, REPH + ZWNJ)
+    text = text.replace(HALANT + ZWJ, HALANT)
+    text = re.sub(f"(?<!{HALANT}){ZWNJ}|{ZWJ}|{NUKTA}", "", text)
+    return "".join(NEAREST.get(ch, ch) for ch in text)
 
 
 # --- well-formedness ---------------------------------------------------------
@@ -74,6 +103,9 @@ def syllables(text):
             i += 1
             while i < n and text[i] == HALANT:
                 i += 1
+                if i < n and text[i] == ZWNJ:  # the halant shown: the cluster ends here
+                    i += 1
+                    break
                 if i < n and _is_consonant(text[i]):
                     i += 1
                 else:
@@ -82,7 +114,7 @@ def syllables(text):
             i += 1
         else:
             raise CodecError(f"cannot start a syllable with U+{ord(ch):04X} in {text[max(0, i-5):i+5]!r}")
-        cluster = text[start:i]
+        cluster = text[start:i].replace(ZWNJ, "")
         vs_start = i
         while i < n and text[i] in VOWEL_SIGNS:
             i += 1
@@ -187,7 +219,7 @@ class Codec:
 
     def encode(self, text):
         out = []
-        for cluster, signs, mods in syllables(text):
+        for cluster, signs, mods in syllables(normalise(text)):
             if cluster == " ":
                 out.append(32)
                 continue
@@ -258,7 +290,27 @@ class Codec:
                         k -= 2 if toks[k - 1][0] == HALANT else 1
                     toks.insert(k, toks.pop(i))
             i += 1
+        # a halant shown between two consonants that would otherwise join: र with its halant
+        # is the eyelash ra (ZWJ); any other pair that has a joined form of its own takes ZWNJ
+        for i in range(1, len(toks) - 1):
+            prev, nxt = toks[i - 1], toks[i + 1]
+            if toks[i][2] != self.halant_code or not self._starts_consonant(nxt):
+                continue
+            if prev[1] != "base" or not _is_consonant(prev[0][-1]):
+                continue
+            if prev[0] == RA:
+                toks[i] = (HALANT + ZWJ,) + toks[i][1:]
+            elif self._joins(prev[0][-1], nxt[0][0]):
+                toks[i] = (HALANT + ZWNJ,) + toks[i][1:]
         return "".join(t[0] for t in toks)
+
+    def _joins(self, first, second):
+        """Whether first + halant + second has codes of its own (a half form or a conjunct)."""
+        half = self.table.get(first + HALANT)
+        if half and len(half) == 1 and half[0] in self.half_forms:
+            return True
+        pair = self.table.get(first + HALANT + second)
+        return bool(pair and len(pair) == 1)
 
 
 def lesson_text(source):
