@@ -51,6 +51,14 @@ void SwitchScript(HWND hWnd, char script);  // 'e' or 'n'
 // the drill ended with the reason told.
 void WeakDrillAfterScriptSwitch(HWND hWnd);
 
+// [textio.cpp] Unicode in and out
+// Ctrl+V, Shift+Insert (selection false) and the middle button (true) in the editor.
+void OnPaste(HWND hWnd, bool selection);
+// Ctrl+C and Copy Text: the editor's text to the clipboard as Unicode.
+void OnCopy(HWND hWnd);
+// Drill a Text File: the open dialog, the file as lesson group 7 of its script.
+void DrillTextFile(HWND hWnd);
+
 // [mouse.cpp] hover help and toolbar clicks
 void OnMouseMove(HWND hWnd, LPARAM lParam);
 void OnLButtonDown(HWND hWnd, LPARAM lParam);

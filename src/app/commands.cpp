@@ -137,6 +137,7 @@ void EnterFreeMode(HWND hWnd) {
     enable(hWnd, 118);
     enable(hWnd, 120);
     enable(hWnd, 104);
+    enable(hWnd, 150);
     freetype = 1;
     justdoit = 0;
     editoron = 0;
@@ -155,6 +156,7 @@ bool LeaveFreeMode(HWND hWnd) {
     gray(hWnd, 118);
     gray(hWnd, 120);
     gray(hWnd, 104);
+    gray(hWnd, 150);
     ClearToolbarState();
     ClearWorkArea(hWnd);
     return true;
@@ -198,6 +200,8 @@ void EnterGameMode(HWND hWnd) {
     enable(hWnd, 118);  // the way back to the lessons, besides Game Time again
     gray(hWnd, kStartOverCommand);
     gray(hWnd, kPractiseCommand);
+    gray(hWnd, 150);
+    gray(hWnd, 151);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -211,6 +215,7 @@ void LeaveGameMode(HWND hWnd) {
     gray(hWnd, 118);
     enable(hWnd, kStartOverCommand);
     enable(hWnd, kPractiseCommand);
+    enable(hWnd, 151);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -326,6 +331,8 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
         ClearWorkArea(hWnd);
         StartWeakDrill(hWnd);
         break;
+    case 150: OnCopy(hWnd); break;
+    case 151: DrillTextFile(hWnd); break;
     default:
         if (command >= 105 && command <= 116) lessonCommand(hWnd, command);
         break;  // other numbers do nothing
