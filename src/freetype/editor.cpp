@@ -150,7 +150,7 @@ bool place(char c, int stcol, bool* wrapped, int* carried) {
     if (!full) {
         ++ti;
     } else {
-        char carry[kLineChars];
+        char carry[kLineChars] = {};
         std::memcpy(carry, freetext + kept, size_t(*carried));
         std::memset(tempholder[li] + kept, 0, size_t(*carried));
         li = nli;
