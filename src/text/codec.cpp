@@ -182,7 +182,10 @@ U32 normalise(const U32& in, Nearest* seen) {
     U32 a;
     for (size_t i = 0; i < in.size(); ++i) {
         if (in[i] == kRa && i + 2 < in.size() && in[i + 1] == kHalant && in[i + 2] == kZwj) {
-            noteOnce(seen, U32{kRa, kHalant, kZwj}, kReph);
+            // named with the letter after it: र with its halant shown, not a reph over it
+            const char32_t next = i + 3 < in.size() && consonant(in[i + 3]) ? in[i + 3] : 0;
+            noteOnce(seen, next ? U32{kRa, kHalant, kZwj, next} : U32{kRa, kHalant, kZwj},
+                     next ? U32{kRa, kHalant, kZwnj, next} : kReph);
             a += U32{kRa, kHalant, kZwnj};
             i += 2;
         } else {

@@ -52,7 +52,7 @@ TEST_F(TextIoTest, PastedTextIsAsTypedAndCopiesBackOut) {
         {"पहुँच योग्य हाइपरटेक्स्ट लिङ्कहरूको सङ्ख्या तपाईँले डक गर्न योग्य संवादहरू", 'n',
          "kx'Fr oJu\\o xfOk/6]s\\;\\6 lnSxWsJ ;<\\v\\of tkfO{Fn] 8s ug{ oJu\\o ;+jfbxW", "",
          "पहुँच योग्य हाइपरटेक्स्ट लिङ्कहरूको सङ्ख्या तपाईँले डक गर्न योग्य संवादहरू"},
-        {"गर्‍यो\nफ़ाइल", 'n', "u/\\oJ KfOn", "Typed as the nearest keys: र्\u200d as र्, फ़ as फ.",
+        {"गर्‍यो\nफ़ाइल", 'n', "u/\\oJ KfOn", "Typed as the nearest keys: र्\u200dय as र्\u200cय, फ़ as फ.",
          "गर्\u200dयो फाइल"},
         {"यो USB हो।", 'n', "oJ xJ.", "3 characters have no key and were left out: U S B.", "यो हो।"},
         {"The quick brown fox jumps over the lazy dog, twice.", 'e',

@@ -71,7 +71,7 @@ TEST(Codec, TextFromOutsideInBothScriptsAndBack) {
         {"लिङ्कहरूको सङ्ख्या", 'n', "lnSxWsJ ;<\\v\\of", "", "लिङ्कहरूको सङ्ख्या"},
         // white space of any kind is one space; the ends are trimmed
         {"  पानी\n\tपर्‍यो \r\n", 'n', "kfgL k/\\oJ",
-         "Typed as the nearest keys: र्\u200d as र्.", "पानी पर्\u200dयो"},
+         "Typed as the nearest keys: र्\u200dय as र्\u200cय.", "पानी पर्\u200dयो"},
         {"फ़ाइल ऑन मटमैळा", 'n', "KfOn cf]g d6d}nf", "Typed as the nearest keys: फ़ as फ, ऑ as ओ, ळ as ल.",
          "फाइल ओन मटमैला"},
         // Latin has no key in Devanagari: left out, named once each; digits are typed as Devanagari's
