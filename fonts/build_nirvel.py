@@ -250,6 +250,25 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lig_names[codes] = name
 
+    halves, contexts, solo, after_conjunct = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
+    half_names, solo_names, conj_names = {}, {}, {}
+    for code in sorted(halves):
+        parts, width = halves[code]
+        half_names[code] = f"half.{code:03d}"
+        add_composite(font, half_names[code], parts, width)
+    for code in sorted(solo):
+        parts, width = solo[code][1]
+        solo_names[code] = f"solo.{code:03d}"
+        add_composite(font, solo_names[code], parts, width)
+    for code in sorted(after_conjunct):
+        parts, width = after_conjunct[code][0]
+        conj_names[code] = f"half.{code:03d}"
+        add_composite(font, conj_names[code], parts, width)
+    consonants = [c for c, e in codec.entries.items()
+                  if e.kind == "base" and e.text[0] in nirvel_codec.CONSONANTS]
+    clusters = (half_names, contexts, {c: v[0] for c, v in solo.items()}, solo_names, codec.halant_code,
+                consonants, conj_names, {c: v[1] for c, v in after_conjunct.items()})
+
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
     # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a
     # letter without a stem, is what its key makes.
@@ -266,7 +285,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lone_names[code] = name
     no_base = [32] + [e.code for e in entries if e.text in NO_BASE_TEXT]
-    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base)
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -305,7 +324,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo."))})
 
     opts = subset.Options()
     opts.glyph_names = True

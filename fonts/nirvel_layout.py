@@ -215,6 +215,99 @@ def syllable_rules(codec, syllables, shape, plain, spacing):
     return ligatures
 
 
+def cluster_rules(codec, shape, plain, cmap):
+    """Half forms chosen by what follows, so that a cluster of any length composes.
+
+    The syllable ligatures match from the left: in C1 C2 C3 the rule for C1 C2 would take
+    C2, and the halant before C3 would stay visible. So before them, where a cluster goes on
+    for two more letters (C1 halant C2 halant C3), C1 and its halant become the half form
+    shaping gives C1 there, and the syllable rules draw the rest, C2 C3 and its signs. A
+    consonant gets the rule only before the letters C2 after which shaping draws it as
+    that same half form in front of the shaped C2 C3, checked for every pair; a key that is
+    a half form already (न्) is kept from the ligatures the same way.
+
+    Returns (halves {code: (parts, width)}, contexts {code: [codes of C2]}, solo codes)."""
+    H = nirvel_codec.HALANT
+    singles = {}
+    for c, e in sorted(codec.entries.items()):
+        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
+            singles.setdefault(e.text, c)
+    letters = sorted(singles)
+    probe = "क"
+    runs = shape([l + H + probe for l in letters] + [probe] +
+                 [a + H + b + H + probe for a in letters for b in letters] +
+                 [b + H + probe for b in letters], "ne")
+    k = len(letters)
+    pairs = runs[:k]
+    alone = shaped_picture(runs[k])
+    triples = runs[k + 1:k + 1 + k * k]
+    tails = {b: shaped_picture(r) for b, r in zip(letters, runs[k + 1 + k * k:])}
+
+    def prefix(run, rest):
+        """The glyphs of run before the picture rest, which must end it exactly; else None."""
+        pic, width = shaped_picture(run)
+        n = len(rest[0])
+        if n == 0 or len(pic) <= n:
+            return None
+        head, tail = pic[:-n], pic[-n:]
+        start = tail[0][1] - rest[0][0][1]
+        moved = ([(g, x - start, y) for g, x, y in tail], width - start)
+        if not same_picture(moved, rest):
+            return None
+        return head, start
+
+    halves = {}
+    for letter, run in zip(letters, pairs):
+        p = prefix(run, alone)
+        if p is None or any("virama" in g for g, _, _ in p[0]):
+            continue  # no half form: the halant shows, as the pair rules draw it
+        halves[letter] = p
+    contexts = {}
+    for i, a in enumerate(letters):
+        if a not in halves:
+            continue
+        for j, b in enumerate(letters):
+            p = prefix(triples[i * k + j], tails[b])
+            if p is not None and same_picture(p, halves[a]):
+                contexts.setdefault(a, []).append(singles[b])
+    out_halves = {singles[a]: halves[a] for a in contexts}
+    out_contexts = {singles[a]: sorted(v) for a, v in contexts.items()}
+    # a key that is a half form already (न्): drawn as that half form before C2 halant C3,
+    # out of reach of the ligatures that would take C2
+    solo = {}
+    for c in sorted(codec.half_forms):
+        letter = codec.entries[c].text[0]
+        names = sorted(g for g, _, _ in plain((c,))[0])
+        if letter in contexts and names == sorted(g for g, _, _ in halves[letter][0]):
+            solo[c] = (out_contexts[singles[letter]], halves[letter])
+    # a key that is a conjunct (ङ्क, क्ष ...) with a halant and one more letter after it: the
+    # conjunct's half form, where shaping draws it in front of the letter as it stands alone
+    conjuncts = [(c, e.text) for c, e in sorted(codec.entries.items())
+                 if e.kind == "base" and not e.after and len(e.text) > 1 and e.text[-1] in nirvel_codec.CONSONANTS
+                 and all(ch in nirvel_codec.CONSONANTS or ch == H for ch in e.text)]
+    runs = shape([t + H + b for _, t in conjuncts for b in letters] + letters, "ne")
+    plain_letters = {b: shaped_picture(r) for b, r in zip(letters, runs[len(conjuncts) * k:])}
+    joined = {}
+    for i, (c, t) in enumerate(conjuncts):
+        for j, b in enumerate(letters):
+            p = prefix(runs[i * k + j], plain_letters[b])
+            if p is None:
+                continue
+            groups = joined.setdefault(c, [])
+            for form, nexts in groups:
+                if same_picture(form, p):
+                    nexts.append(singles[b])
+                    break
+            else:
+                groups.append((p, [singles[b]]))
+    after_conjunct = {}
+    for c, groups in joined.items():
+        # the form most letters take it in; the others keep what the ligatures draw
+        p, nexts = max(groups, key=lambda v: len(v[1]))
+        after_conjunct[c] = (p, sorted(nexts))
+    return out_halves, out_contexts, solo, after_conjunct
+
+
 def lone_sign_rules(entries, shape):
     """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
 
@@ -254,14 +347,44 @@ def _g(name):
     return name
 
 
-def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes):
-    """The .fea source: the syllable ligatures, then the signs with no letter."""
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None):
+    """The .fea source: half forms by context, the syllable ligatures, then the signs with
+    no letter. clusters: (half glyph names {code: name}, contexts {code: [codes]}, solo
+    {code: [codes]}, solo glyph names {code: name}, halant code, consonant codes)."""
     lines = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
     all_glyphs = sorted(set(cmap.values()) | set(ligatures.values()) | set(lone_names.values()))
     no_base = sorted({cmap[c] for c in no_base_codes})
     has_base = [g for g in all_glyphs if g not in no_base]
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
+    if clusters:
+        half_names, contexts, solo, solo_names, halant, consonants, conj_names, conj_next = clusters
+        hal = _g(cmap[halant])
+        cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
+        lines.append("lookup half_form {")
+        for code in sorted(half_names):
+            lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(half_names[code])};")
+        for code in sorted(conj_names):
+            lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(conj_names[code])};")
+        lines.append("} half_form;")
+        lines.append("")
+        lines.append("lookup solo_form {")
+        for code in sorted(solo_names):
+            lines.append(f"  sub {_g(cmap[code])} by {_g(solo_names[code])};")
+        lines.append("} solo_form;")
+        lines.append("")
+        lines.append("lookup halves {")
+        for code in sorted(half_names):
+            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in contexts[code]})) + "]"
+            lines.append(f"  sub {_g(cmap[code])}' lookup half_form {hal}' {nxt} {hal} {cons};")
+        for code in sorted(solo_names):
+            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in solo[code]})) + "]"
+            lines.append(f"  sub {_g(cmap[code])}' lookup solo_form {nxt} {hal} {cons};")
+        for code in sorted(conj_names):
+            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in conj_next[code]})) + "]"
+            lines.append(f"  sub {_g(cmap[code])}' lookup half_form {hal}' {nxt};")
+        lines.append("} halves;")
+        lines.append("")
     lines.append("lookup syllables {")
     # longest first, so that a syllable is never cut by a shorter one inside it
     for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
@@ -287,6 +410,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes):
     lines.append("} lone_before;")
     lines.append("")
     lines.append("feature ccmp {")
+    if clusters:
+        lines.append("  lookup halves;")
     lines.append("  lookup syllables;")
     lines.append("  lookup lone_after;")
     lines.append("  lookup lone_before;")

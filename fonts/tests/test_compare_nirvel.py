@@ -27,6 +27,7 @@ MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
 LESSONS = os.environ.get("NIRVEL_LESSON_SOURCES", compare_nirvel.DEFAULT_LESSONS)
 OUTPUT = os.environ.get("NIRVEL_COMPARE_OUTPUT", "")
 EVERYDAY = os.path.join(HERE, "everyday-nepali.txt")
+CLUSTERS = os.path.join(HERE, "clusters-nepali.txt")
 
 LESSON_GOAL = 99.5
 EVERYDAY_GOAL = 97.0
@@ -52,6 +53,20 @@ class BuiltFace(unittest.TestCase):
 
     def test_everyday_words_look_right(self):
         self.run_tool("everyday", ["--words", EVERYDAY], EVERYDAY_GOAL)
+
+    def test_clusters_of_three_and_four_letters_compose(self):
+        # place names and loanwords the face's word lists do not hold: a half form is chosen
+        # by what follows it, so the cluster draws whole however long it is
+        out = output_dir("clusters")
+        compare_nirvel.main(["--font", FONT, "--source-font", SOURCE, "--map", MAP,
+                             "--hb-shape", HB_SHAPE, "--words", CLUSTERS, "--out", out, "--goal", "0"])
+        with open(os.path.join(out, "words.tsv"), encoding="utf-8") as f:
+            verdicts = {row[0]: row[3] for row in (line.rstrip("\n").split("\t") for line in f) if row}
+        for word in ("मिन्स्क", "उपल्ब्ध", "हाइपरटेक्स्ट", "टेक्स्टबुक", "इन्स्टल", "इन्स्टाग्राम",
+                     "ट्रान्स्फर्मर", "एक्स्प्रेस", "कन्स्ट्रक्सन", "शाङ्क्सी", "लिङ्क्स", "मत्स्य",
+                     "स्वास्थ्य"):
+            with self.subTest(word=word):
+                self.assertEqual(verdicts.get(word), "right", f"see {out}/sheet-01.png")
 
 
 class Scorer(unittest.TestCase):
