@@ -42,6 +42,8 @@ bool LeaveFreeMode(HWND hWnd);
 void StartEditing();
 // pressButton: press tool button 13 first (the menu's way; a click pressed it already).
 bool StartDrill(HWND hWnd, bool pressButton);
+// The typed page erased where the exercise line does not cover it.
+void EraseEditorPage(HDC hDC);
 void EnterGameMode(HWND hWnd);
 void LeaveGameMode(HWND hWnd);
 void BeginGame(HWND hWnd);

@@ -173,9 +173,16 @@ void StartEditing() {
     newfile = 1;
 }
 
+void EraseEditorPage(HDC hDC) {
+    // Hinted Devanagari ink reaches a little above line 1's cell, above the band the exercise
+    // clears for its line: the page goes before the line takes its place.
+    RangeErase(hDC, ECOL - 20, EROW + 30, xsiz, TROW, 10);
+}
+
 bool StartDrill(HWND hWnd, bool pressButton) {
     if (editoron == 1 && newfile == 0 && !savein(start)) return false;  // kept in the editor
     const HDC hDC = GetDC(hWnd);
+    if (editoron == 1) EraseEditorPage(hDC);
     editoron = 0;
     if (pressButton) pushTool(hWnd, hDC, 13);
     // Selector starts the drill (justdoit 1) only when the drill file is there; with the

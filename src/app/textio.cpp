@@ -41,6 +41,11 @@ void DrillTextFile(HWND hWnd) {
         return;
     }
     if (!t.message.empty()) MessageBox(hWnd, t.message.c_str(), "Message", MB_ICONASTERISK | MB_OK);
+    if (editoron == 1) {
+        const HDC page = GetDC(hWnd);
+        EraseEditorPage(page);
+        ReleaseDC(hWnd, page);
+    }
     editoron = 0;
     if (t.script != lanmode) SwitchScript(hWnd, t.script);
     // No row or level button stands for it.

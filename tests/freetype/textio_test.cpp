@@ -169,6 +169,17 @@ TEST_F(TextIoTest, TheDrillLineEndsAtASyllable) {
     EXPECT_STREQ(questext, "xfOk/6xfOk/6xfOk/6xfOk/6x");
 }
 
+// The typed page's hinted ink reaches above the band the drill clears for its line.
+TEST_F(TextIoTest, TheDrillLeavesNothingOfTheTypedPageAbove) {
+    freshText('n');
+    type("kx'Fr oJu\\o xfOk/6]s\\;\\6 lnSxWsJ ;<\\v\\of");
+    ASSERT_TRUE(ink(ECOL - 20, EROW + 30, ECOL + 500, TROW - 8)) << "the page's ink reaches there";
+    command(120);
+    drain();
+    ASSERT_EQ(justdoit, 1);
+    EXPECT_FALSE(ink(ECOL - 20, EROW + 30, ECOL + 500, TROW - 8));
+}
+
 // A UTF-8 file becomes the lesson of its script, group 7, started at once.
 TEST_F(TextIoTest, ATextFileIsDrilledAsALesson) {
     const std::string story = "पहुँच योग्य हाइपरटेक्स्ट\nलिङ्कहरूको सङ्ख्या।\n";
