@@ -250,24 +250,17 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lig_names[codes] = name
 
-    halves, contexts, solo, after_conjunct = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
-    half_names, solo_names, conj_names = {}, {}, {}
-    for code in sorted(halves):
-        parts, width = halves[code]
-        half_names[code] = f"half.{code:03d}"
-        add_composite(font, half_names[code], parts, width)
-    for code in sorted(solo):
-        parts, width = solo[code][1]
-        solo_names[code] = f"solo.{code:03d}"
-        add_composite(font, solo_names[code], parts, width)
-    for code in sorted(after_conjunct):
-        parts, width = after_conjunct[code][0]
-        conj_names[code] = f"half.{code:03d}"
-        add_composite(font, conj_names[code], parts, width)
+    halves, solo, conj = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
+    names = {}
+    for prefix_, table in (("half", halves), ("solo", solo), ("half", conj)):
+        for code in sorted(table):
+            for n, ((parts, width), _) in enumerate(table[code]):
+                name = f"{prefix_}.{code:03d}.{n}"
+                add_composite(font, name, parts, width)
+                names.setdefault(code, []).append(name)
     consonants = [c for c, e in codec.entries.items()
                   if e.kind == "base" and e.text[0] in nirvel_codec.CONSONANTS]
-    clusters = (half_names, contexts, {c: v[0] for c, v in solo.items()}, solo_names, codec.halant_code,
-                consonants, conj_names, {c: v[1] for c, v in after_conjunct.items()})
+    clusters = (halves, solo, conj, names, codec.halant_code, consonants)
 
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
     # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a

@@ -215,18 +215,31 @@ def syllable_rules(codec, syllables, shape, plain, spacing):
     return ligatures
 
 
+def _grouped(groups, picture, code):
+    """Adds code to the group of its picture: letters after which a half form is drawn the same."""
+    for form, nexts in groups:
+        if same_picture(form, picture):
+            nexts.append(code)
+            return
+    groups.append((picture, [code]))
+
+
 def cluster_rules(codec, shape, plain, cmap):
     """Half forms chosen by what follows, so that a cluster of any length composes.
 
     The syllable ligatures match from the left: in C1 C2 C3 the rule for C1 C2 would take
     C2, and the halant before C3 would stay visible. So before them, where a cluster goes on
     for two more letters (C1 halant C2 halant C3), C1 and its halant become the half form
-    shaping gives C1 there, and the syllable rules draw the rest, C2 C3 and its signs. A
-    consonant gets the rule only before the letters C2 after which shaping draws it as
-    that same half form in front of the shaped C2 C3, checked for every pair; a key that is
-    a half form already (न्) is kept from the ligatures the same way.
+    shaping gives C1 in front of C2, and the syllable rules draw the rest, C2 C3 and its
+    signs. A rule exists only where shaping the three letters gives that half form followed
+    by the rest as shaped on its own, checked for every C2; a half form's width changes with
+    the letter after it, so each width is a glyph of its own with the letters it goes before.
+    A key that is a half form already (न्) is kept from the ligatures the same way, and a
+    conjunct key (ङ्क, क्ष ...) with a halant takes the half form shaping gives it in front
+    of one more letter as that letter stands alone.
 
-    Returns (halves {code: (parts, width)}, contexts {code: [codes of C2]}, solo codes)."""
+    Returns three {code: [(picture, [codes of the next letter])]}: for the letters, the half
+    form keys and the conjunct keys."""
     H = nirvel_codec.HALANT
     singles = {}
     for c, e in sorted(codec.entries.items()):
@@ -234,14 +247,17 @@ def cluster_rules(codec, shape, plain, cmap):
             singles.setdefault(e.text, c)
     letters = sorted(singles)
     probe = "क"
-    runs = shape([l + H + probe for l in letters] + [probe] +
-                 [a + H + b + H + probe for a in letters for b in letters] +
-                 [b + H + probe for b in letters], "ne")
     k = len(letters)
-    pairs = runs[:k]
-    alone = shaped_picture(runs[k])
-    triples = runs[k + 1:k + 1 + k * k]
-    tails = {b: shaped_picture(r) for b, r in zip(letters, runs[k + 1 + k * k:])}
+    conjuncts = [(c, e.text) for c, e in sorted(codec.entries.items())
+                 if e.kind == "base" and not e.after and len(e.text) > 1 and e.text[-1] in nirvel_codec.CONSONANTS
+                 and all(ch in nirvel_codec.CONSONANTS or ch == H for ch in e.text)]
+    runs = shape([a + H + b + H + probe for a in letters for b in letters] +
+                 [b + H + probe for b in letters] + letters +
+                 [t + H + b for _, t in conjuncts for b in letters], "ne")
+    triples = runs[:k * k]
+    tails = {b: shaped_picture(r) for b, r in zip(letters, runs[k * k:k * k + k])}
+    alone = {b: shaped_picture(r) for b, r in zip(letters, runs[k * k + k:k * k + 2 * k])}
+    after_conjunct = runs[k * k + 2 * k:]
 
     def prefix(run, rest):
         """The glyphs of run before the picture rest, which must end it exactly; else None."""
@@ -256,56 +272,29 @@ def cluster_rules(codec, shape, plain, cmap):
             return None
         return head, start
 
+    def joined(p):  # a half form: no visible halant in it
+        return p is not None and not any("virama" in g for g, _, _ in p[0])
+
     halves = {}
-    for letter, run in zip(letters, pairs):
-        p = prefix(run, alone)
-        if p is None or any("virama" in g for g, _, _ in p[0]):
-            continue  # no half form: the halant shows, as the pair rules draw it
-        halves[letter] = p
-    contexts = {}
     for i, a in enumerate(letters):
-        if a not in halves:
-            continue
         for j, b in enumerate(letters):
             p = prefix(triples[i * k + j], tails[b])
-            if p is not None and same_picture(p, halves[a]):
-                contexts.setdefault(a, []).append(singles[b])
-    out_halves = {singles[a]: halves[a] for a in contexts}
-    out_contexts = {singles[a]: sorted(v) for a, v in contexts.items()}
-    # a key that is a half form already (न्): drawn as that half form before C2 halant C3,
-    # out of reach of the ligatures that would take C2
+            if joined(p):
+                _grouped(halves.setdefault(singles[a], []), p, singles[b])
     solo = {}
     for c in sorted(codec.half_forms):
         letter = codec.entries[c].text[0]
         names = sorted(g for g, _, _ in plain((c,))[0])
-        if letter in contexts and names == sorted(g for g, _, _ in halves[letter][0]):
-            solo[c] = (out_contexts[singles[letter]], halves[letter])
-    # a key that is a conjunct (ङ्क, क्ष ...) with a halant and one more letter after it: the
-    # conjunct's half form, where shaping draws it in front of the letter as it stands alone
-    conjuncts = [(c, e.text) for c, e in sorted(codec.entries.items())
-                 if e.kind == "base" and not e.after and len(e.text) > 1 and e.text[-1] in nirvel_codec.CONSONANTS
-                 and all(ch in nirvel_codec.CONSONANTS or ch == H for ch in e.text)]
-    runs = shape([t + H + b for _, t in conjuncts for b in letters] + letters, "ne")
-    plain_letters = {b: shaped_picture(r) for b, r in zip(letters, runs[len(conjuncts) * k:])}
-    joined = {}
+        for picture, nexts in halves.get(singles.get(letter), []):
+            if names == sorted(g for g, _, _ in picture[0]):
+                solo.setdefault(c, []).append((picture, nexts))
+    conj = {}
     for i, (c, t) in enumerate(conjuncts):
         for j, b in enumerate(letters):
-            p = prefix(runs[i * k + j], plain_letters[b])
-            if p is None:
-                continue
-            groups = joined.setdefault(c, [])
-            for form, nexts in groups:
-                if same_picture(form, p):
-                    nexts.append(singles[b])
-                    break
-            else:
-                groups.append((p, [singles[b]]))
-    after_conjunct = {}
-    for c, groups in joined.items():
-        # the form most letters take it in; the others keep what the ligatures draw
-        p, nexts = max(groups, key=lambda v: len(v[1]))
-        after_conjunct[c] = (p, sorted(nexts))
-    return out_halves, out_contexts, solo, after_conjunct
+            p = prefix(after_conjunct[i * k + j], alone[b])
+            if p is not None:
+                _grouped(conj.setdefault(c, []), p, singles[b])
+    return halves, solo, conj
 
 
 def lone_sign_rules(entries, shape):
@@ -349,8 +338,8 @@ def _g(name):
 
 def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
-    no letter. clusters: (half glyph names {code: name}, contexts {code: [codes]}, solo
-    {code: [codes]}, solo glyph names {code: name}, halant code, consonant codes)."""
+    no letter. clusters: the three tables of cluster_rules, the glyph names of their
+    forms {code: [name of each]}, the halant code and the codes of consonants."""
     lines = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
     all_glyphs = sorted(set(cmap.values()) | set(ligatures.values()) | set(lone_names.values()))
     no_base = sorted({cmap[c] for c in no_base_codes})
@@ -358,31 +347,38 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
     if clusters:
-        half_names, contexts, solo, solo_names, halant, consonants, conj_names, conj_next = clusters
+        halves, solo, conj, names, halant, consonants = clusters
         hal = _g(cmap[halant])
         cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
-        lines.append("lookup half_form {")
-        for code in sorted(half_names):
-            lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(half_names[code])};")
-        for code in sorted(conj_names):
-            lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(conj_names[code])};")
-        lines.append("} half_form;")
-        lines.append("")
-        lines.append("lookup solo_form {")
-        for code in sorted(solo_names):
-            lines.append(f"  sub {_g(cmap[code])} by {_g(solo_names[code])};")
-        lines.append("} solo_form;")
-        lines.append("")
+
+        def cls(codes):
+            return "[" + " ".join(sorted({_g(cmap[c]) for c in codes})) + "]"
+        # one lookup for each width a code's half form takes: the n-th form of every code
+        forms = max([len(v) for d in (halves, solo, conj) for v in d.values()] or [0])
+        for n in range(forms):
+            lines.append(f"lookup half_form_{n} {{")
+            for d in (halves, conj):
+                for code in sorted(d):
+                    if n < len(d[code]):
+                        lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(names[code][n])};")
+            lines.append(f"}} half_form_{n};")
+            lines.append(f"lookup solo_form_{n} {{")
+            for code in sorted(solo):
+                if n < len(solo[code]):
+                    lines.append(f"  sub {_g(cmap[code])} by {_g(names[code][n])};")
+            lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
+            lines.append(f"}} solo_form_{n};")
+            lines.append("")
         lines.append("lookup halves {")
-        for code in sorted(half_names):
-            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in contexts[code]})) + "]"
-            lines.append(f"  sub {_g(cmap[code])}' lookup half_form {hal}' {nxt} {hal} {cons};")
-        for code in sorted(solo_names):
-            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in solo[code]})) + "]"
-            lines.append(f"  sub {_g(cmap[code])}' lookup solo_form {nxt} {hal} {cons};")
-        for code in sorted(conj_names):
-            nxt = "[" + " ".join(sorted({_g(cmap[c]) for c in conj_next[code]})) + "]"
-            lines.append(f"  sub {_g(cmap[code])}' lookup half_form {hal}' {nxt};")
+        for code in sorted(halves):
+            for n, (_, nexts) in enumerate(halves[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")
+        for code in sorted(solo):
+            for n, (_, nexts) in enumerate(solo[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};")
+        for code in sorted(conj):
+            for n, (_, nexts) in enumerate(conj[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};")
         lines.append("} halves;")
         lines.append("")
     lines.append("lookup syllables {")
