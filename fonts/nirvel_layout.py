@@ -73,7 +73,8 @@ def read_dictionary(path):
 
 
 def systematic_syllables(codec):
-    """Every letter with every sign and modifier, with reph and rakar; every pair of consonants."""
+    """Every letter with every sign and modifier, with reph and rakar; every pair of consonants,
+    also under a reph."""
     consonants = sorted(t for t, codes in codec.table.items()
                         if len(codes) == 1 and t[0] in nirvel_codec.CONSONANTS
                         and not t.endswith(nirvel_codec.HALANT)
@@ -99,6 +100,7 @@ def systematic_syllables(codec):
             pair = c1 + nirvel_codec.HALANT + c2
             out.append(pair + nirvel_codec.RAKAR)
             out.append(pair + nirvel_codec.HALANT + "य")   # as in the many -्याउ verbs
+            out.append(nirvel_codec.REPH + pair)   # the reph over a cluster: -र्ड्स, -र्ट्स
             for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0943", "\u0947",
                       "\u0948"):
                 out.append(pair + v)
