@@ -299,6 +299,77 @@ def cluster_rules(codec, shape, plain, cmap):
     return halves, solo, conj
 
 
+def short_i_rules(codec, shape, halves):
+    """The short-i over a cluster of three letters, composed as the half forms are.
+
+    The codes of C1 C2 C3 with ि are C1 halant C2 halant ि C3 (ि after the last halant);
+    shaping draws ि in front of the whole cluster, then the half forms of C1 and C2, then C3.
+    So where C2 halant ि C3 follows, C1 and its halant become ि with C1's half form after
+    it, and then C2, its halant and the ि code become C2's half form: C3 and its signs are
+    drawn as they stand. A rule exists for the letters C1 C2 C3 for which shaping gives
+    exactly that picture, with the form of ि it takes there.
+
+    halves: the letters' half forms of cluster_rules. Returns (first {code of C1:
+    [(picture, [(code of C2, [codes of C3])])]}, then {code of C2: [(index of its half form,
+    [codes of C3])]})."""
+    H = nirvel_codec.HALANT
+    singles = {}
+    for c, e in sorted(codec.entries.items()):
+        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
+            singles.setdefault(e.text, c)
+    letters = sorted(singles)
+    k = len(letters)
+    runs = shape([a + H + b + H + c + nirvel_codec.SHORT_I for a in letters for b in letters for c in letters]
+                 + letters, "ne")
+    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:])}
+
+    def half(code, before):
+        """The index and picture of code's half form in front of the letter before, or None."""
+        for n, (picture, nexts) in enumerate(halves.get(code, [])):
+            if before in nexts:
+                return n, picture
+        return None
+
+    first, then = {}, {}
+    for i, a in enumerate(letters):
+        for j, b in enumerate(letters):
+            ha = half(singles[a], singles[b])
+            if ha is None:
+                continue
+            for m, c in enumerate(letters):
+                hb = half(singles[b], singles[c])
+                if hb is None:
+                    continue
+                run = runs[(i * k + j) * k + m]
+                if not run or not run[0]["g"].startswith("ivowelsign"):
+                    continue
+                iv, ia = run[0]["g"], run[0]["ax"]
+                lead = ([(iv, 0, 0)] + [(g, x + ia, y) for g, x, y in ha[1][0]], ia + ha[1][1])
+                x = lead[1]
+                pic = list(lead[0]) + [(g, gx + x, gy) for g, gx, gy in hb[1][0]]
+                x += hb[1][1]
+                pic += [(g, gx + x, gy) for g, gx, gy in alone[c][0]]
+                if not same_picture((pic, x + alone[c][1]), shaped_picture(run)):
+                    continue
+                groups = first.setdefault(singles[a], [])
+                for form, pairs in groups:
+                    if same_picture(form, lead):
+                        break
+                else:
+                    form, pairs = lead, []
+                    groups.append((form, pairs))
+                for pb, pcs in pairs:
+                    if pb == singles[b]:
+                        pcs.append(singles[c])
+                        break
+                else:
+                    pairs.append((singles[b], [singles[c]]))
+                forms = then.setdefault(singles[b], {})
+                forms.setdefault(hb[0], set()).add(singles[c])
+    then = {b: sorted((n, sorted(cs)) for n, cs in forms.items()) for b, forms in then.items()}
+    return first, then
+
+
 def lone_sign_rules(entries, shape):
     """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
 
@@ -349,7 +420,7 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
     if clusters:
-        halves, solo, conj, names, halant, consonants = clusters
+        halves, solo, conj, names, halant, consonants, short_i, i_first, i_then, i_names = clusters
         hal = _g(cmap[halant])
         cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
 
@@ -371,7 +442,32 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
             lines.append(f"}} solo_form_{n};")
             lines.append("")
+        i_forms = max([len(v) for v in i_first.values()] or [0])
+        for n in range(i_forms):
+            lines.append(f"lookup i_half_{n} {{")
+            for code in sorted(i_first):
+                if n < len(i_first[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(i_names[code][n])};")
+            lines.append(f"}} i_half_{n};")
+        used = sorted({n for v in i_then.values() for n, _ in v})
+        for n in used:
+            lines.append(f"lookup i_drop_{n} {{")
+            for code in sorted(i_then):
+                if any(m == n for m, _ in i_then[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} {_g(cmap[short_i])} by {_g(names[code][n])};")
+            lines.append(f"}} i_drop_{n};")
+        lines.append("")
         lines.append("lookup halves {")
+        leads = sorted({nm for v in i_names.values() for nm in v})
+        for code in sorted(i_first):
+            for n, (_, pairs) in enumerate(i_first[code]):
+                for c2, c3s in pairs:
+                    lines.append(f"  sub {_g(cmap[code])}' lookup i_half_{n} {hal}' {_g(cmap[c2])} {hal} "
+                                 f"{_g(cmap[short_i])} {cls(c3s)};")
+        for code in sorted(i_then):
+            for n, c3s in i_then[code]:
+                lines.append(f"  sub [{' '.join(leads)}] {_g(cmap[code])}' lookup i_drop_{n} {hal}' "
+                             f"{_g(cmap[short_i])}' {cls(c3s)};")
         for code in sorted(halves):
             for n, (_, nexts) in enumerate(halves[code]):
                 lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")

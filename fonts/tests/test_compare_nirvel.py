@@ -68,6 +68,27 @@ class BuiltFace(unittest.TestCase):
             with self.subTest(word=word):
                 self.assertEqual(verdicts.get(word), "right", f"see {out}/sheet-01.png")
 
+    def test_any_cluster_of_three_or_four_letters_composes(self):
+        # clusters drawn at random from the letters (a fixed seed), in a word, with and
+        # without signs: none of them is among the syllables the face was built from
+        import random
+        rnd = random.Random(25)
+        letters = [chr(c) for c in range(0x0915, 0x093a) if chr(c) not in "ऩरऱळऴ"]
+        H = "\u094d"
+        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0), "three-i": (3, ["ि"], 60.0),
+                 "four": (4, ["ा"], 85.0)}
+        for name, (n, signs, goal) in cases.items():
+            words = set()
+            while len(words) < 150:
+                words.add("अ" + H.join(rnd.choice(letters) for _ in range(n)) + rnd.choice(signs) + "क")
+            out = output_dir("clusters-" + name)
+            os.makedirs(out, exist_ok=True)
+            path = os.path.join(out, "words.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(sorted(words)) + "\n")
+            with self.subTest(clusters=name):
+                self.run_tool("clusters-" + name, ["--words", path], goal)
+
 
 class Scorer(unittest.TestCase):
     """Runs drawn from Noto's own shaping, with one fault planted in each."""
