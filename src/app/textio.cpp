@@ -21,7 +21,8 @@ void OnPaste(HWND hWnd, bool selection) {
 }
 
 void OnCopy(HWND hWnd) {
-    if (editoron != 1 || newfile != 0) {
+    if (editoron != 1) return;  // only the editor's text is copied
+    if (newfile != 0) {
         MessageBeep(0);  // nothing typed to copy
         return;
     }
