@@ -299,19 +299,21 @@ def cluster_rules(codec, shape, plain, cmap):
     return halves, solo, conj
 
 
-def short_i_rules(codec, shape, halves):
+def short_i_rules(codec, shape):
     """The short-i over a cluster of three letters, composed as the half forms are.
 
     The codes of C1 C2 C3 with ि are C1 halant C2 halant ि C3 (ि after the last halant);
-    shaping draws ि in front of the whole cluster, then the half forms of C1 and C2, then C3.
-    So where C2 halant ि C3 follows, C1 and its halant become ि with C1's half form after
-    it, and then C2, its halant and the ि code become C2's half form: C3 and its signs are
-    drawn as they stand. A rule exists for the letters C1 C2 C3 for which shaping gives
-    exactly that picture, with the form of ि it takes there.
+    shaping draws ि in front of the whole cluster, then the half forms, then C3. So where
+    ि and C3 follow, the codes before ि become ि with the half forms after it, in two
+    steps when there are two half forms (C1 and its halant become ि with C1's; C2, its
+    halant and the ि code become C2's), in one when C1 C2 join into one (स्प): then the ि
+    code and C3 become C3. C3 and its signs are drawn as they stand. A rule exists for the
+    letters C1 C2 C3 for which shaping gives exactly that picture.
 
-    halves: the letters' half forms of cluster_rules. Returns (first {code of C1:
-    [(picture, [(code of C2, [codes of C3])])]}, then {code of C2: [(index of its half form,
-    [codes of C3])]})."""
+    Returns the pictures, each with the letters it is for:
+      lead  {code of C1: [(picture, [(code of C2, [codes of C3])])]}   C1 halant
+      then  {code of C2: [(picture, [(code of C1, index of its lead, [codes of C3])])]}
+      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant"""
     H = nirvel_codec.HALANT
     singles = {}
     for c, e in sorted(codec.entries.items()):
@@ -323,51 +325,54 @@ def short_i_rules(codec, shape, halves):
                  + letters, "ne")
     alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:])}
 
-    def half(code, before):
-        """The index and picture of code's half form in front of the letter before, or None."""
-        for n, (picture, nexts) in enumerate(halves.get(code, [])):
-            if before in nexts:
-                return n, picture
-        return None
+    def add(groups, picture):
+        """The index of picture among groups [(picture, contexts)], added when new."""
+        for n, (form, _) in enumerate(groups):
+            if same_picture(form, picture):
+                return n
+        groups.append((picture, []))
+        return len(groups) - 1
 
-    first, then = {}, {}
+    def into(contexts, key, value):
+        for ck, values in contexts:
+            if ck == key:
+                values.append(value)
+                return
+        contexts.append((key, [value]))
+
+    lead, then, head = {}, {}, {}
     for i, a in enumerate(letters):
         for j, b in enumerate(letters):
-            ha = half(singles[a], singles[b])
-            if ha is None:
-                continue
             for m, c in enumerate(letters):
-                hb = half(singles[b], singles[c])
-                if hb is None:
-                    continue
                 run = runs[(i * k + j) * k + m]
                 if not run or not run[0]["g"].startswith("ivowelsign"):
                     continue
-                iv, ia = run[0]["g"], run[0]["ax"]
-                lead = ([(iv, 0, 0)] + [(g, x + ia, y) for g, x, y in ha[1][0]], ia + ha[1][1])
-                x = lead[1]
-                pic = list(lead[0]) + [(g, gx + x, gy) for g, gx, gy in hb[1][0]]
-                x += hb[1][1]
-                pic += [(g, gx + x, gy) for g, gx, gy in alone[c][0]]
-                if not same_picture((pic, x + alone[c][1]), shaped_picture(run)):
+                pic, width = shaped_picture(run)
+                tail = alone[c]
+                n = len(tail[0])
+                if any(g in (DOTTED_CIRCLE, ".notdef") or "virama" in g for g, _, _ in pic):
                     continue
-                groups = first.setdefault(singles[a], [])
-                for form, pairs in groups:
-                    if same_picture(form, lead):
-                        break
-                else:
-                    form, pairs = lead, []
-                    groups.append((form, pairs))
-                for pb, pcs in pairs:
-                    if pb == singles[b]:
-                        pcs.append(singles[c])
-                        break
-                else:
-                    pairs.append((singles[b], [singles[c]]))
-                forms = then.setdefault(singles[b], {})
-                forms.setdefault(hb[0], set()).add(singles[c])
-    then = {b: sorted((n, sorted(cs)) for n, cs in forms.items()) for b, forms in then.items()}
-    return first, then
+                if len(pic) < n + 2:
+                    continue
+                start = pic[-n][1] - tail[0][0][1]
+                moved = ([(g, x - start, y) for g, x, y in pic[-n:]], width - start)
+                if not same_picture(moved, tail):
+                    continue
+                body = pic[:-n]  # ि and the half forms, up to where C3 starts
+                ca, cb, cc = singles[a], singles[b], singles[c]
+                if len(body) == 3:
+                    cut = body[2][1]
+                    first = (body[:2], cut)
+                    second = ([(g, x - cut, y) for g, x, y in body[2:]], start - cut)
+                    ln = add(lead.setdefault(ca, []), first)
+                    into(lead[ca][ln][1], cb, cc)
+                    tn = add(then.setdefault(cb, []), second)
+                    into(then[cb][tn][1], (ca, ln), cc)
+                elif len(body) == 2:
+                    hn = add(head.setdefault((ca, cb), []), (body, start))
+                    head[(ca, cb)][hn][1].append(cc)
+    then = {b: [(p, [(ca, ln, cs) for (ca, ln), cs in ctx]) for p, ctx in forms] for b, forms in then.items()}
+    return lead, then, head
 
 
 def lone_sign_rules(entries, shape):
@@ -420,7 +425,7 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
     if clusters:
-        halves, solo, conj, names, halant, consonants, short_i, i_first, i_then, i_names = clusters
+        halves, solo, conj, names, halant, consonants, codec_short_i, short_i = clusters
         hal = _g(cmap[halant])
         cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
 
@@ -442,32 +447,49 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
             lines.append(f"}} solo_form_{n};")
             lines.append("")
-        i_forms = max([len(v) for v in i_first.values()] or [0])
-        for n in range(i_forms):
-            lines.append(f"lookup i_half_{n} {{")
-            for code in sorted(i_first):
-                if n < len(i_first[code]):
-                    lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(i_names[code][n])};")
-            lines.append(f"}} i_half_{n};")
-        used = sorted({n for v in i_then.values() for n, _ in v})
-        for n in used:
-            lines.append(f"lookup i_drop_{n} {{")
+        i_lead, i_then, i_head, i_names = short_i
+        si = _g(cmap[codec_short_i])
+        for n in range(max([len(v) for v in i_lead.values()] or [0])):
+            lines.append(f"lookup i_lead_{n} {{")
+            for code in sorted(i_lead):
+                if n < len(i_lead[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(i_names['lead', code][n])};")
+            lines.append(f"}} i_lead_{n};")
+        for n in range(max([len(v) for v in i_then.values()] or [0])):
+            lines.append(f"lookup i_then_{n} {{")
             for code in sorted(i_then):
-                if any(m == n for m, _ in i_then[code]):
-                    lines.append(f"  sub {_g(cmap[code])} {hal} {_g(cmap[short_i])} by {_g(names[code][n])};")
-            lines.append(f"}} i_drop_{n};")
+                if n < len(i_then[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} {si} by {_g(i_names['then', code][n])};")
+            lines.append(f"}} i_then_{n};")
+        for n in range(max([len(v) for v in i_head.values()] or [0])):
+            lines.append(f"lookup i_head_{n} {{")
+            for pair in sorted(i_head):
+                if n < len(i_head[pair]):
+                    a, b = pair
+                    lines.append(f"  sub {_g(cmap[a])} {hal} {_g(cmap[b])} {hal} by {_g(i_names['head', pair][n])};")
+            lines.append(f"}} i_head_{n};")
+        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs})
+        if letters_after:
+            lines.append("lookup i_gone {")
+            for c in letters_after:
+                lines.append(f"  sub {si} {_g(cmap[c])} by {_g(cmap[c])};")
+            lines.append("} i_gone;")
         lines.append("")
         lines.append("lookup halves {")
-        leads = sorted({nm for v in i_names.values() for nm in v})
-        for code in sorted(i_first):
-            for n, (_, pairs) in enumerate(i_first[code]):
-                for c2, c3s in pairs:
-                    lines.append(f"  sub {_g(cmap[code])}' lookup i_half_{n} {hal}' {_g(cmap[c2])} {hal} "
-                                 f"{_g(cmap[short_i])} {cls(c3s)};")
+        for code in sorted(i_lead):
+            for n, (_, ctx) in enumerate(i_lead[code]):
+                for c2, c3s in ctx:
+                    lines.append(f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
         for code in sorted(i_then):
-            for n, c3s in i_then[code]:
-                lines.append(f"  sub [{' '.join(leads)}] {_g(cmap[code])}' lookup i_drop_{n} {hal}' "
-                             f"{_g(cmap[short_i])}' {cls(c3s)};")
+            for n, (_, ctx) in enumerate(i_then[code]):
+                for c1, ln, c3s in ctx:
+                    lines.append(f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
+                                 f"{si}' {cls(c3s)};")
+        for pair in sorted(i_head):
+            a, b = pair
+            for n, (_, c3s) in enumerate(i_head[pair]):
+                lines.append(f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};")
+                lines.append(f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';")
         for code in sorted(halves):
             for n, (_, nexts) in enumerate(halves[code]):
                 lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")
