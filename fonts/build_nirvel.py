@@ -239,8 +239,13 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     def shape(texts_, lang):
         return shape_runs(hb_shape, source_path, [(t, f"--language={lang}") for t in texts_])
 
+    halves, solo, conj = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
     syllables = nirvel_layout.corpus_syllables(codec, texts)
     syllables += nirvel_layout.systematic_syllables(codec)
+    with_half = {codec.entries[c].text for c in halves}
+    shown = [t for t, codes in codec.table.items() if len(codes) == 1 and len(t) == 1
+             and t in nirvel_codec.CONSONANTS and t not in with_half and t != nirvel_codec.RA]
+    syllables += nirvel_layout.reph_syllables(codec, shown)
     ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
                                              lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
     lig_names = {}
@@ -250,7 +255,6 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lig_names[codes] = name
 
-    halves, solo, conj = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
     names = {}
     for prefix_, table in (("half", halves), ("solo", solo), ("half", conj)):
         for code in sorted(table):

@@ -72,6 +72,20 @@ def read_dictionary(path):
     return out
 
 
+def reph_syllables(codec, shown):
+    """A reph over two letters, with every vowel sign, where the first shows its halant (it
+    has no half form): shaping puts the reph over that first letter, not at the end."""
+    simple = sorted(t for t, codes in codec.table.items()
+                    if len(codes) == 1 and len(t) == 1 and t in nirvel_codec.CONSONANTS)
+    out = []
+    for c1 in sorted(shown):
+        for c2 in simple:
+            for v in ("\u093e", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0947", "\u0948",
+                      "\u094b", "\u094c"):
+                out.append(nirvel_codec.REPH + c1 + nirvel_codec.HALANT + c2 + v)
+    return out
+
+
 def systematic_syllables(codec):
     """Every letter with every sign and modifier, with reph and rakar; every pair of consonants,
     also under a reph."""

@@ -75,12 +75,12 @@ class BuiltFace(unittest.TestCase):
         rnd = random.Random(25)
         letters = [chr(c) for c in range(0x0915, 0x093a) if chr(c) not in "ऩरऱळऴ"]
         H = "\u094d"
-        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0), "three-i": (3, ["ि"], 72.0),
-                 "four": (4, ["ा"], 85.0)}
-        for name, (n, signs, goal) in cases.items():
+        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0, ""), "three-i": (3, ["ि"], 72.0, ""),
+                 "four": (4, ["ा"], 85.0, ""), "reph": (2, ["", "ा", "ि", "ी", "ु", "े", "ो"], 85.0, "र्")}
+        for name, (n, signs, goal, lead) in cases.items():
             words = set()
             while len(words) < 150:
-                words.add("अ" + H.join(rnd.choice(letters) for _ in range(n)) + rnd.choice(signs) + "क")
+                words.add("अ" + lead + H.join(rnd.choice(letters) for _ in range(n)) + rnd.choice(signs) + "क")
             out = output_dir("clusters-" + name)
             os.makedirs(out, exist_ok=True)
             path = os.path.join(out, "words.txt")
