@@ -292,7 +292,12 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lone_names[code] = name
     no_base = [32] + [e.code for e in entries if e.text in NO_BASE_TEXT]
-    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters)
+    sign_mods = {}
+    for (sc, mc), (parts, width) in sorted(nirvel_layout.sign_mod_rules(
+            codec, shape, lambda c: hmtx[cmap[c]][0]).items()):
+        sign_mods[(sc, mc)] = f"signmod.{sc:03d}.{mc:03d}"
+        add_composite(font, sign_mods[(sc, mc)], parts, width)
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -331,7 +336,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "signmod."))})
 
     opts = subset.Options()
     opts.glyph_names = True

@@ -389,6 +389,37 @@ def short_i_rules(codec, shape):
     return lead, then, head
 
 
+def sign_mod_rules(codec, shape, advance):
+    """A spacing vowel sign with ं or ँ after it, as the one glyph shaping draws for the two.
+
+    Shaping replaces ौ ो ी and the like by a glyph that carries the dot; drawn apart, after a
+    syllable rule has taken the sign into a cluster, the dot runs into the sign. So the two
+    codes become that glyph, wherever the sign stands, where shaping them after a letter gives
+    exactly the sign's place with the other glyph. advance(code): the code's advance.
+
+    Returns {(sign code, modifier code): (parts, width)}."""
+    carrier = "प"
+    signs = [(c, e.text) for c, e in sorted(codec.entries.items())
+             if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.VOWEL_SIGNS and advance(c) > 0]
+    mods = [(c, e.text) for c, e in sorted(codec.entries.items())
+            if e.kind == "mark" and e.text in nirvel_codec.MODIFIERS]
+    texts = [carrier + t for _, t in signs] + [carrier + t + m for _, t in signs for _, m in mods]
+    runs = shape(texts, "ne")
+    out = {}
+    for i, (sc, _) in enumerate(signs):
+        plain_run = runs[i]
+        for j, (mc, _) in enumerate(mods):
+            run = runs[len(signs) + i * len(mods) + j]
+            if len(run) != 2 or len(plain_run) != 2 or run[0]["g"] != plain_run[0]["g"]:
+                continue
+            if run[1]["g"] == plain_run[1]["g"] or run[1]["ax"] != plain_run[1]["ax"]:
+                continue
+            if run[1]["dx"] != plain_run[1]["dx"] or run[1]["dy"] != plain_run[1]["dy"]:
+                continue
+            out[(sc, mc)] = ([(run[1]["g"], run[1]["dx"], run[1]["dy"])], run[1]["ax"])
+    return out
+
+
 def lone_sign_rules(entries, shape):
     """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
 
@@ -428,7 +459,7 @@ def _g(name):
     return name
 
 
-def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None):
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
     no letter. clusters: the three tables of cluster_rules, the glyph names of their
     forms {code: [name of each]}, the halant code and the codes of consonants."""
@@ -515,6 +546,12 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                 lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};")
         lines.append("} halves;")
         lines.append("")
+    if sign_mods:
+        lines.append("lookup sign_mods {")
+        for (sc, mc), name in sorted(sign_mods.items()):
+            lines.append(f"  sub {_g(cmap[sc])} {_g(cmap[mc])} by {_g(name)};")
+        lines.append("} sign_mods;")
+        lines.append("")
     lines.append("lookup syllables {")
     # longest first, so that a syllable is never cut by a shorter one inside it
     for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
@@ -542,6 +579,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     lines.append("feature ccmp {")
     if clusters:
         lines.append("  lookup halves;")
+    if sign_mods:
+        lines.append("  lookup sign_mods;")
     lines.append("  lookup syllables;")
     lines.append("  lookup lone_after;")
     lines.append("  lookup lone_before;")
