@@ -239,8 +239,13 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     def shape(texts_, lang):
         return shape_runs(hb_shape, source_path, [(t, f"--language={lang}") for t in texts_])
 
+    halves, solo, conj = nirvel_layout.cluster_rules(codec, shape, plain, cmap)
     syllables = nirvel_layout.corpus_syllables(codec, texts)
     syllables += nirvel_layout.systematic_syllables(codec)
+    with_half = {codec.entries[c].text for c in halves}
+    shown = [t for t, codes in codec.table.items() if len(codes) == 1 and len(t) == 1
+             and t in nirvel_codec.CONSONANTS and t not in with_half and t != nirvel_codec.RA]
+    syllables += nirvel_layout.reph_syllables(codec, shown)
     ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
                                              lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
     lig_names = {}
@@ -249,6 +254,27 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         name = f"syl.{k:05d}"
         add_composite(font, name, parts, width)
         lig_names[codes] = name
+
+    names = {}
+    for prefix_, table in (("half", halves), ("solo", solo), ("half", conj)):
+        for code in sorted(table):
+            for n, ((parts, width), _) in enumerate(table[code]):
+                name = f"{prefix_}.{code:03d}.{n}"
+                add_composite(font, name, parts, width)
+                names.setdefault(code, []).append(name)
+    i_lead, i_then, i_head = nirvel_layout.short_i_rules(codec, shape)
+    i_names = {}
+    for kind, table in (("lead", i_lead), ("then", i_then), ("head", i_head)):
+        for key in sorted(table):
+            for n, ((parts, width), _) in enumerate(table[key]):
+                tag = f"{key:03d}" if kind != "head" else f"{key[0]:03d}.{key[1]:03d}"
+                name = f"i{kind}.{tag}.{n}"
+                add_composite(font, name, parts, width)
+                i_names.setdefault((kind, key), []).append(name)
+    consonants = [c for c, e in codec.entries.items()
+                  if e.kind == "base" and e.text[0] in nirvel_codec.CONSONANTS]
+    clusters = (halves, solo, conj, names, codec.halant_code, consonants,
+                codec.prebase[nirvel_codec.SHORT_I], (i_lead, i_then, i_head, i_names))
 
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
     # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a
@@ -266,7 +292,12 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
         add_composite(font, name, parts, width)
         lone_names[code] = name
     no_base = [32] + [e.code for e in entries if e.text in NO_BASE_TEXT]
-    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base)
+    sign_mods = {}
+    for (sc, mc), (parts, width) in sorted(nirvel_layout.sign_mod_rules(
+            codec, shape, lambda c: hmtx[cmap[c]][0]).items()):
+        sign_mods[(sc, mc)] = f"signmod.{sc:03d}.{mc:03d}"
+        add_composite(font, sign_mods[(sc, mc)], parts, width)
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -305,7 +336,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "signmod."))})
 
     opts = subset.Options()
     opts.glyph_names = True

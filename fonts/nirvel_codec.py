@@ -7,6 +7,8 @@ after its syllable, where the face draws it on the glyph before it.
 
     python3 nirvel_codec.py encode IN.txt OUT.lsn   lesson source -> lesson bytes
     python3 nirvel_codec.py decode IN.lsn           lesson bytes -> Unicode on stdout
+    python3 nirvel_codec.py tables OUT.inc          the program's tables of the same mapping
+    python3 nirvel_codec.py cases IN.txt... OUT     words with their bytes, for the program's test
 """
 
 import argparse
@@ -27,6 +29,22 @@ VOWEL_SIGNS = set(chr(c) for c in range(0x093e, 0x094d))  # ा .. ौ
 MODIFIERS = {"\u0901", "\u0902", "\u0903"}                  # ँ ं ः
 INDEPENDENT_VOWELS = set(chr(c) for c in range(0x0904, 0x0915))
 OTHER = set("०१२३४५६७८९।,().ऽॐ")
+ZWJ = "\u200d"
+ZWNJ = "\u200c"
+NUKTA = "\u093c"
+
+# What standard Nepali spelling writes that has no key of its own, and the key typed for it.
+# Letters with a nukta are typed as the letter (Nepali spelling does not use the nukta).
+NEAREST = {
+    "\u0949": "\u094b",  # ॉ as ो
+    "\u0911": "\u0913",  # ऑ as ओ
+    "\u0933": "\u0932",  # ळ as ल
+    "\u0934": "\u0932",  # ऴ as ल
+    "\u0929": "\u0928",  # ऩ as न
+    "\u0931": "\u0930",  # ऱ as र
+    "\u0958": "\u0915", "\u0959": "\u0916", "\u095a": "\u0917", "\u095b": "\u091c",
+    "\u095c": "\u0921", "\u095d": "\u0922", "\u095e": "\u092b", "\u095f": "\u092f",
+}
 
 
 class CodecError(ValueError):
@@ -35,6 +53,19 @@ class CodecError(ValueError):
 
 def _is_consonant(ch):
     return ch in CONSONANTS
+
+
+def normalise(text):
+    """Standard spelling the layout types another way, in the form the codec encodes.
+
+    The eyelash ra (र्‍) is typed as र with its halant shown, as is any halant before ZWNJ:
+    both are left as halant + ZWNJ, which ends a cluster. A halant before ZWJ asks for the
+    half form, which the face draws anyway, so the ZWJ goes, as does a joiner anywhere else
+    and the nukta; NEAREST gives the rest."""
+    text = text.replace(REPH + ZWJ, REPH + ZWNJ)
+    text = text.replace(HALANT + ZWJ, HALANT)
+    text = re.sub(f"(?<!{HALANT}){ZWNJ}|{ZWJ}|{NUKTA}", "", text)
+    return "".join(NEAREST.get(ch, ch) for ch in text)
 
 
 # --- well-formedness ---------------------------------------------------------
@@ -74,6 +105,9 @@ def syllables(text):
             i += 1
             while i < n and text[i] == HALANT:
                 i += 1
+                if i < n and text[i] == ZWNJ:  # the halant shown: the cluster ends here
+                    i += 1
+                    break
                 if i < n and _is_consonant(text[i]):
                     i += 1
                 else:
@@ -82,7 +116,7 @@ def syllables(text):
             i += 1
         else:
             raise CodecError(f"cannot start a syllable with U+{ord(ch):04X} in {text[max(0, i-5):i+5]!r}")
-        cluster = text[start:i]
+        cluster = text[start:i].replace(ZWNJ, "")
         vs_start = i
         while i < n and text[i] in VOWEL_SIGNS:
             i += 1
@@ -187,7 +221,7 @@ class Codec:
 
     def encode(self, text):
         out = []
-        for cluster, signs, mods in syllables(text):
+        for cluster, signs, mods in syllables(normalise(text)):
             if cluster == " ":
                 out.append(32)
                 continue
@@ -258,12 +292,103 @@ class Codec:
                         k -= 2 if toks[k - 1][0] == HALANT else 1
                     toks.insert(k, toks.pop(i))
             i += 1
+        # a halant shown between two consonants that would otherwise join: र with its halant
+        # is the eyelash ra (ZWJ); any other pair that has a joined form of its own takes ZWNJ
+        for i in range(1, len(toks) - 1):
+            prev, nxt = toks[i - 1], toks[i + 1]
+            if toks[i][2] != self.halant_code or not self._starts_consonant(nxt):
+                continue
+            if prev[1] != "base" or not _is_consonant(prev[0][-1]):
+                continue
+            if prev[0] == RA:
+                toks[i] = (HALANT + ZWJ,) + toks[i][1:]
+            elif self._joins(prev[0][-1], nxt[0][0]):
+                toks[i] = (HALANT + ZWNJ,) + toks[i][1:]
         return "".join(t[0] for t in toks)
+
+    def _joins(self, first, second):
+        """Whether first + halant + second has codes of its own (a half form or a conjunct)."""
+        half = self.table.get(first + HALANT)
+        if half and len(half) == 1 and half[0] in self.half_forms:
+            return True
+        pair = self.table.get(first + HALANT + second)
+        return bool(pair and len(pair) == 1)
 
 
 def lesson_text(source):
     """The text of a lesson source: words separated by single spaces."""
     return " ".join(source.split())
+
+
+def _cxx(text):
+    # octal escapes end after three digits, so no letter after one can be taken into it
+    return '"' + "".join(f"\\{b:03o}" for b in text.encode("utf-8")) + '"'
+
+
+# how a byte joins the text before it, for the program's line breaks
+BREAK_START, BREAK_JOIN, BREAK_GLUE, BREAK_PREBASE = "S", "J", "G", "P"
+
+
+def break_class(e):
+    """S starts a syllable; J belongs to the glyph before it; G as S, and the next consonant
+    belongs to it (a half form); P is typed before the consonant it belongs to."""
+    if e.kind == "prebase":
+        return BREAK_PREBASE
+    if e.text == HALANT:
+        return BREAK_GLUE + BREAK_JOIN  # joins both ways
+    if e.kind == "mark" or e.text[0] in VOWEL_SIGNS or e.text[0] in MODIFIERS or e.text in "।,)":
+        return BREAK_JOIN
+    if e.text.endswith(HALANT):
+        return BREAK_GLUE
+    return BREAK_START
+
+
+def write_tables(codec, path):
+    """The key map as the program's codec reads it (src/text/codec.cpp), and NEAREST."""
+    lines = ["// Generated by fonts/nirvel_codec.py from the key map: do not edit.",
+             "// code, Unicode text, kind (b base, m mark, p prebase), the letters it follows"
+             " (space-separated), break class"]
+    lines.append("const NirvelCode kNirvelCodes[] = {")
+    for c, e in sorted(codec.entries.items()):
+        lines.append(f"    {{{c}, {_cxx(e.text)}, '{e.kind[0]}', {_cxx(' '.join(e.after))}, "
+                     f"{_cxx(break_class(e))}}},")
+    lines.append("};")
+    lines.append("const NirvelSequence kNirvelSequences[] = {")
+    for sq in codec.sequences:
+        codes = ", ".join(str(c) for c in sq.codes) + ", 0"
+        lines.append(f"    {{{{{codes}}}, {_cxx(sq.text)}}},")
+    lines.append("};")
+    lines.append("const NirvelNearest kNirvelNearest[] = {")
+    for a, b in sorted(NEAREST.items()):
+        lines.append(f"    {{{_cxx(a)}, {_cxx(b)}}},")
+    lines.append("};")
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="ascii") as f:
+        f.write("\n".join(lines) + "\n")
+    os.replace(tmp, path)
+
+
+def write_cases(codec, inputs, path):
+    """Every distinct word of the inputs with its bytes (or "!" when refused), and the text
+    the bytes decode to: what the program's codec must give for the same words."""
+    words = {}
+    for p in inputs:
+        with open(p, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                for w in line.split("/", 1)[0].split():
+                    words.setdefault(w, None)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        for w in words:
+            if "\t" in w:
+                continue
+            try:
+                data = codec.encode(w)
+            except CodecError:
+                f.write(f"{w}\t!\t\n")
+                continue
+            f.write(f"{w}\t{data.hex()}\t{codec.decode(data)}\n")
+    os.replace(tmp, path)
 
 
 def main(argv=None):
@@ -275,10 +400,18 @@ def main(argv=None):
     enc.add_argument("output")
     dec = sub.add_parser("decode", help="lesson bytes to Unicode")
     dec.add_argument("input")
+    tab = sub.add_parser("tables", help="the program's tables")
+    tab.add_argument("output")
+    cas = sub.add_parser("cases", help="words with their bytes, for the program's test")
+    cas.add_argument("inputs", nargs="+")
     args = ap.parse_args(argv)
     codec = Codec(args.map)
     try:
-        if args.cmd == "encode":
+        if args.cmd == "tables":
+            write_tables(codec, args.output)
+        elif args.cmd == "cases":
+            write_cases(codec, [p for p in args.inputs[:-1] if os.path.exists(p)], args.inputs[-1])
+        elif args.cmd == "encode":
             with open(args.input, encoding="utf-8") as f:
                 text = lesson_text(f.read())
             data = codec.encode(text)

@@ -72,8 +72,23 @@ def read_dictionary(path):
     return out
 
 
+def reph_syllables(codec, shown):
+    """A reph over two letters, with every vowel sign, where the first shows its halant (it
+    has no half form): shaping puts the reph over that first letter, not at the end."""
+    simple = sorted(t for t, codes in codec.table.items()
+                    if len(codes) == 1 and len(t) == 1 and t in nirvel_codec.CONSONANTS)
+    out = []
+    for c1 in sorted(shown):
+        for c2 in simple:
+            for v in ("\u093e", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0947", "\u0948",
+                      "\u094b", "\u094c"):
+                out.append(nirvel_codec.REPH + c1 + nirvel_codec.HALANT + c2 + v)
+    return out
+
+
 def systematic_syllables(codec):
-    """Every letter with every sign and modifier, with reph and rakar; every pair of consonants."""
+    """Every letter with every sign and modifier, with reph and rakar; every pair of consonants,
+    also under a reph."""
     consonants = sorted(t for t, codes in codec.table.items()
                         if len(codes) == 1 and t[0] in nirvel_codec.CONSONANTS
                         and not t.endswith(nirvel_codec.HALANT)
@@ -99,6 +114,7 @@ def systematic_syllables(codec):
             pair = c1 + nirvel_codec.HALANT + c2
             out.append(pair + nirvel_codec.RAKAR)
             out.append(pair + nirvel_codec.HALANT + "य")   # as in the many -्याउ verbs
+            out.append(nirvel_codec.REPH + pair)   # the reph over a cluster: -र्ड्स, -र्ट्स
             for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0943", "\u0947",
                       "\u0948"):
                 out.append(pair + v)
@@ -215,6 +231,195 @@ def syllable_rules(codec, syllables, shape, plain, spacing):
     return ligatures
 
 
+def _grouped(groups, picture, code):
+    """Adds code to the group of its picture: letters after which a half form is drawn the same."""
+    for form, nexts in groups:
+        if same_picture(form, picture):
+            nexts.append(code)
+            return
+    groups.append((picture, [code]))
+
+
+def cluster_rules(codec, shape, plain, cmap):
+    """Half forms chosen by what follows, so that a cluster of any length composes.
+
+    The syllable ligatures match from the left: in C1 C2 C3 the rule for C1 C2 would take
+    C2, and the halant before C3 would stay visible. So before them, where a cluster goes on
+    for two more letters (C1 halant C2 halant C3), C1 and its halant become the half form
+    shaping gives C1 in front of C2, and the syllable rules draw the rest, C2 C3 and its
+    signs. A rule exists only where shaping the three letters gives that half form followed
+    by the rest as shaped on its own, checked for every C2; a half form's width changes with
+    the letter after it, so each width is a glyph of its own with the letters it goes before.
+    A key that is a half form already (न्) is kept from the ligatures the same way, and a
+    conjunct key (ङ्क, क्ष ...) with a halant takes the half form shaping gives it in front
+    of one more letter as that letter stands alone.
+
+    Returns three {code: [(picture, [codes of the next letter])]}: for the letters, the half
+    form keys and the conjunct keys."""
+    H = nirvel_codec.HALANT
+    singles = {}
+    for c, e in sorted(codec.entries.items()):
+        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
+            singles.setdefault(e.text, c)
+    letters = sorted(singles)
+    probe = "क"
+    k = len(letters)
+    conjuncts = [(c, e.text) for c, e in sorted(codec.entries.items())
+                 if e.kind == "base" and not e.after and len(e.text) > 1 and e.text[-1] in nirvel_codec.CONSONANTS
+                 and all(ch in nirvel_codec.CONSONANTS or ch == H for ch in e.text)]
+    runs = shape([a + H + b + H + probe for a in letters for b in letters] +
+                 [b + H + probe for b in letters] + letters +
+                 [t + H + b for _, t in conjuncts for b in letters], "ne")
+    triples = runs[:k * k]
+    tails = {b: shaped_picture(r) for b, r in zip(letters, runs[k * k:k * k + k])}
+    alone = {b: shaped_picture(r) for b, r in zip(letters, runs[k * k + k:k * k + 2 * k])}
+    after_conjunct = runs[k * k + 2 * k:]
+
+    def prefix(run, rest):
+        """The glyphs of run before the picture rest, which must end it exactly; else None."""
+        pic, width = shaped_picture(run)
+        n = len(rest[0])
+        if n == 0 or len(pic) <= n:
+            return None
+        head, tail = pic[:-n], pic[-n:]
+        start = tail[0][1] - rest[0][0][1]
+        moved = ([(g, x - start, y) for g, x, y in tail], width - start)
+        if not same_picture(moved, rest):
+            return None
+        return head, start
+
+    def joined(p):  # a half form: no visible halant in it
+        return p is not None and not any("virama" in g for g, _, _ in p[0])
+
+    halves = {}
+    for i, a in enumerate(letters):
+        for j, b in enumerate(letters):
+            p = prefix(triples[i * k + j], tails[b])
+            if joined(p):
+                _grouped(halves.setdefault(singles[a], []), p, singles[b])
+    solo = {}
+    for c in sorted(codec.half_forms):
+        letter = codec.entries[c].text[0]
+        names = sorted(g for g, _, _ in plain((c,))[0])
+        for picture, nexts in halves.get(singles.get(letter), []):
+            if names == sorted(g for g, _, _ in picture[0]):
+                solo.setdefault(c, []).append((picture, nexts))
+    conj = {}
+    for i, (c, t) in enumerate(conjuncts):
+        for j, b in enumerate(letters):
+            p = prefix(after_conjunct[i * k + j], alone[b])
+            if p is not None:
+                _grouped(conj.setdefault(c, []), p, singles[b])
+    return halves, solo, conj
+
+
+def short_i_rules(codec, shape):
+    """The short-i over a cluster of three letters, composed as the half forms are.
+
+    The codes of C1 C2 C3 with ि are C1 halant C2 halant ि C3 (ि after the last halant);
+    shaping draws ि in front of the whole cluster, then the half forms, then C3. So where
+    ि and C3 follow, the codes before ि become ि with the half forms after it, in two
+    steps when there are two half forms (C1 and its halant become ि with C1's; C2, its
+    halant and the ि code become C2's), in one when C1 C2 join into one (स्प): then the ि
+    code and C3 become C3. C3 and its signs are drawn as they stand. A rule exists for the
+    letters C1 C2 C3 for which shaping gives exactly that picture.
+
+    Returns the pictures, each with the letters it is for:
+      lead  {code of C1: [(picture, [(code of C2, [codes of C3])])]}   C1 halant
+      then  {code of C2: [(picture, [(code of C1, index of its lead, [codes of C3])])]}
+      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant"""
+    H = nirvel_codec.HALANT
+    singles = {}
+    for c, e in sorted(codec.entries.items()):
+        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
+            singles.setdefault(e.text, c)
+    letters = sorted(singles)
+    k = len(letters)
+    runs = shape([a + H + b + H + c + nirvel_codec.SHORT_I for a in letters for b in letters for c in letters]
+                 + letters, "ne")
+    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:])}
+
+    def add(groups, picture):
+        """The index of picture among groups [(picture, contexts)], added when new."""
+        for n, (form, _) in enumerate(groups):
+            if same_picture(form, picture):
+                return n
+        groups.append((picture, []))
+        return len(groups) - 1
+
+    def into(contexts, key, value):
+        for ck, values in contexts:
+            if ck == key:
+                values.append(value)
+                return
+        contexts.append((key, [value]))
+
+    lead, then, head = {}, {}, {}
+    for i, a in enumerate(letters):
+        for j, b in enumerate(letters):
+            for m, c in enumerate(letters):
+                run = runs[(i * k + j) * k + m]
+                if not run or not run[0]["g"].startswith("ivowelsign"):
+                    continue
+                pic, width = shaped_picture(run)
+                tail = alone[c]
+                n = len(tail[0])
+                if any(g in (DOTTED_CIRCLE, ".notdef") or "virama" in g for g, _, _ in pic):
+                    continue
+                if len(pic) < n + 2:
+                    continue
+                start = pic[-n][1] - tail[0][0][1]
+                moved = ([(g, x - start, y) for g, x, y in pic[-n:]], width - start)
+                if not same_picture(moved, tail):
+                    continue
+                body = pic[:-n]  # ि and the half forms, up to where C3 starts
+                ca, cb, cc = singles[a], singles[b], singles[c]
+                if len(body) == 3:
+                    cut = body[2][1]
+                    first = (body[:2], cut)
+                    second = ([(g, x - cut, y) for g, x, y in body[2:]], start - cut)
+                    ln = add(lead.setdefault(ca, []), first)
+                    into(lead[ca][ln][1], cb, cc)
+                    tn = add(then.setdefault(cb, []), second)
+                    into(then[cb][tn][1], (ca, ln), cc)
+                elif len(body) == 2:
+                    hn = add(head.setdefault((ca, cb), []), (body, start))
+                    head[(ca, cb)][hn][1].append(cc)
+    then = {b: [(p, [(ca, ln, cs) for (ca, ln), cs in ctx]) for p, ctx in forms] for b, forms in then.items()}
+    return lead, then, head
+
+
+def sign_mod_rules(codec, shape, advance):
+    """A spacing vowel sign with ं or ँ after it, as the one glyph shaping draws for the two.
+
+    Shaping replaces ौ ो ी and the like by a glyph that carries the dot; drawn apart, after a
+    syllable rule has taken the sign into a cluster, the dot runs into the sign. So the two
+    codes become that glyph, wherever the sign stands, where shaping them after a letter gives
+    exactly the sign's place with the other glyph. advance(code): the code's advance.
+
+    Returns {(sign code, modifier code): (parts, width)}."""
+    carrier = "प"
+    signs = [(c, e.text) for c, e in sorted(codec.entries.items())
+             if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.VOWEL_SIGNS and advance(c) > 0]
+    mods = [(c, e.text) for c, e in sorted(codec.entries.items())
+            if e.kind == "mark" and e.text in nirvel_codec.MODIFIERS]
+    texts = [carrier + t for _, t in signs] + [carrier + t + m for _, t in signs for _, m in mods]
+    runs = shape(texts, "ne")
+    out = {}
+    for i, (sc, _) in enumerate(signs):
+        plain_run = runs[i]
+        for j, (mc, _) in enumerate(mods):
+            run = runs[len(signs) + i * len(mods) + j]
+            if len(run) != 2 or len(plain_run) != 2 or run[0]["g"] != plain_run[0]["g"]:
+                continue
+            if run[1]["g"] == plain_run[1]["g"] or run[1]["ax"] != plain_run[1]["ax"]:
+                continue
+            if run[1]["dx"] != plain_run[1]["dx"] or run[1]["dy"] != plain_run[1]["dy"]:
+                continue
+            out[(sc, mc)] = ([(run[1]["g"], run[1]["dx"], run[1]["dy"])], run[1]["ax"])
+    return out
+
+
 def lone_sign_rules(entries, shape):
     """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
 
@@ -254,14 +459,99 @@ def _g(name):
     return name
 
 
-def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes):
-    """The .fea source: the syllable ligatures, then the signs with no letter."""
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None):
+    """The .fea source: half forms by context, the syllable ligatures, then the signs with
+    no letter. clusters: the three tables of cluster_rules, the glyph names of their
+    forms {code: [name of each]}, the halant code and the codes of consonants."""
     lines = ["languagesystem DFLT dflt;", "languagesystem latn dflt;", ""]
     all_glyphs = sorted(set(cmap.values()) | set(ligatures.values()) | set(lone_names.values()))
     no_base = sorted({cmap[c] for c in no_base_codes})
     has_base = [g for g in all_glyphs if g not in no_base]
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
+    if clusters:
+        halves, solo, conj, names, halant, consonants, codec_short_i, short_i = clusters
+        hal = _g(cmap[halant])
+        cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
+
+        def cls(codes):
+            return "[" + " ".join(sorted({_g(cmap[c]) for c in codes})) + "]"
+        # one lookup for each width a code's half form takes: the n-th form of every code
+        forms = max([len(v) for d in (halves, solo, conj) for v in d.values()] or [0])
+        for n in range(forms):
+            lines.append(f"lookup half_form_{n} {{")
+            for d in (halves, conj):
+                for code in sorted(d):
+                    if n < len(d[code]):
+                        lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(names[code][n])};")
+            lines.append(f"}} half_form_{n};")
+            lines.append(f"lookup solo_form_{n} {{")
+            for code in sorted(solo):
+                if n < len(solo[code]):
+                    lines.append(f"  sub {_g(cmap[code])} by {_g(names[code][n])};")
+            lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
+            lines.append(f"}} solo_form_{n};")
+            lines.append("")
+        i_lead, i_then, i_head, i_names = short_i
+        si = _g(cmap[codec_short_i])
+        for n in range(max([len(v) for v in i_lead.values()] or [0])):
+            lines.append(f"lookup i_lead_{n} {{")
+            for code in sorted(i_lead):
+                if n < len(i_lead[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(i_names['lead', code][n])};")
+            lines.append(f"}} i_lead_{n};")
+        for n in range(max([len(v) for v in i_then.values()] or [0])):
+            lines.append(f"lookup i_then_{n} {{")
+            for code in sorted(i_then):
+                if n < len(i_then[code]):
+                    lines.append(f"  sub {_g(cmap[code])} {hal} {si} by {_g(i_names['then', code][n])};")
+            lines.append(f"}} i_then_{n};")
+        for n in range(max([len(v) for v in i_head.values()] or [0])):
+            lines.append(f"lookup i_head_{n} {{")
+            for pair in sorted(i_head):
+                if n < len(i_head[pair]):
+                    a, b = pair
+                    lines.append(f"  sub {_g(cmap[a])} {hal} {_g(cmap[b])} {hal} by {_g(i_names['head', pair][n])};")
+            lines.append(f"}} i_head_{n};")
+        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs})
+        if letters_after:
+            lines.append("lookup i_gone {")
+            for c in letters_after:
+                lines.append(f"  sub {si} {_g(cmap[c])} by {_g(cmap[c])};")
+            lines.append("} i_gone;")
+        lines.append("")
+        lines.append("lookup halves {")
+        for code in sorted(i_lead):
+            for n, (_, ctx) in enumerate(i_lead[code]):
+                for c2, c3s in ctx:
+                    lines.append(f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+        for code in sorted(i_then):
+            for n, (_, ctx) in enumerate(i_then[code]):
+                for c1, ln, c3s in ctx:
+                    lines.append(f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
+                                 f"{si}' {cls(c3s)};")
+        for pair in sorted(i_head):
+            a, b = pair
+            for n, (_, c3s) in enumerate(i_head[pair]):
+                lines.append(f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};")
+                lines.append(f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';")
+        for code in sorted(halves):
+            for n, (_, nexts) in enumerate(halves[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")
+        for code in sorted(solo):
+            for n, (_, nexts) in enumerate(solo[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};")
+        for code in sorted(conj):
+            for n, (_, nexts) in enumerate(conj[code]):
+                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};")
+        lines.append("} halves;")
+        lines.append("")
+    if sign_mods:
+        lines.append("lookup sign_mods {")
+        for (sc, mc), name in sorted(sign_mods.items()):
+            lines.append(f"  sub {_g(cmap[sc])} {_g(cmap[mc])} by {_g(name)};")
+        lines.append("} sign_mods;")
+        lines.append("")
     lines.append("lookup syllables {")
     # longest first, so that a syllable is never cut by a shorter one inside it
     for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
@@ -287,6 +577,10 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes):
     lines.append("} lone_before;")
     lines.append("")
     lines.append("feature ccmp {")
+    if clusters:
+        lines.append("  lookup halves;")
+    if sign_mods:
+        lines.append("  lookup sign_mods;")
     lines.append("  lookup syllables;")
     lines.append("  lookup lone_after;")
     lines.append("  lookup lone_before;")

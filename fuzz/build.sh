@@ -13,6 +13,8 @@ mkdir -p "$out"
 flags="-std=c++20 -fsigned-char -g -O1 -Wno-invalid-constexpr -fsanitize=fuzzer,address,undefined -I$root/src"
 clang++-14 $flags "$here/records_fuzz.cpp" "$root/src/users/records.cpp" "$root/src/core/globals.cpp" \
   "$root/src/platform/kernel/file.cpp" -o "$out/records_fuzz"
-clang++-14 $flags "$here/lesson_fuzz.cpp" "$root/src/lessons/reader.cpp" "$root/src/core/globals.cpp" \
-  "$root/src/platform/kernel/file.cpp" -o "$out/lesson_fuzz"
+# the codec's tables, as the build writes them
+python3 "$root/fonts/nirvel_codec.py" tables "$out/nirvel_tables.inc"
+clang++-14 $flags -I"$out" "$here/lesson_fuzz.cpp" "$root/src/lessons/reader.cpp" "$root/src/core/globals.cpp" \
+  "$root/src/text/codec.cpp" "$root/src/platform/kernel/file.cpp" -o "$out/lesson_fuzz"
 echo "$out/records_fuzz $out/lesson_fuzz"

@@ -33,12 +33,16 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-// The first byte picks lessons or the drill (free-hand mode keeps its spaces); the rest is
-// the file.
+// The first byte picks lessons or the drill (free-hand mode keeps its spaces) and the script
+// (a Devanagari line ends at a syllable, so it may be shorter); the rest is the file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     freetype = data[0] & 1;
-    const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+    lanmode = (data[0] & 2) ? 'n' : 'e';
+    std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+    // A NUL ends a line on screen where the file goes on: a Devanagari line's length is read
+    // from the screen, so its files hold none.
+    if (lanmode == 'n') std::replace(file.begin(), file.end(), '\0', '?');
     {
         std::ofstream out("kelv1e11.lsn", std::ios::binary | std::ios::trunc);
         out.write(file.data(), std::streamsize(file.size()));
@@ -64,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!over && freetype == 0 && k != std::string::npos && k >= 12) {
             want.resize(k);
             advance = k + 1;
+        }
+        if (lanmode == 'n') {
+            // the line is a start of the rest, at least a byte of it; a lesson's line that
+            // ends before a space from byte 12 on skips that space
+            const size_t got = strnlen(questext, sizeof questext);
+            Check(got >= 1 && got <= want.size(), "a Devanagari line empty or past the rest");
+            want.resize(got);
+            advance = got;
+            if (!over && freetype == 0 && got >= 12 && got < 26 && at + got < text.size() && text[at + got] == ' ')
+                advance = got + 1;
         }
         const size_t shown = strnlen(want.c_str(), want.size());
         Check(strnlen(questext, sizeof questext) <= 26, "a line longer than 26 bytes or not ended");

@@ -12,7 +12,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fonts-noto-core
   python3 python3-fonttools libharfbuzz-bin hunspell hunspell-ne wamerican
   desktop-file-utils appstream file dpkg-dev lintian
-  xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick python3-pil
+  xvfb xauth openbox xdotool x11-utils x11-xkb-utils imagemagick python3-pil xclip
   ibus ibus-m17n dbus-daemon
   clang-14 libclang-rt-14-dev
   python3-freetype python3-numpy

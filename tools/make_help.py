@@ -130,6 +130,20 @@ some typing in a script before it can tell your weak keys: until then it says ho
 lines to type. The Progress window ranks your keys the same way and names the keys the next
 drill will practise.</p>
 
+<h2>Text from other programs</h2>
+<p>While you type a text of your own, <b>Ctrl+V</b> or <b>Shift+Insert</b> pastes text copied
+in another program, and the middle mouse button pastes the text selected there. Nepali in
+Unicode goes in as the keys you would type for it, English as it is. What the keyboard has no
+key for is left out, and a short message names it; spellings typed with other keys (the
+eyelash ra, a letter with a nukta, ॉ, ळ) are named in the same message.</p>
+<p><b>Ctrl+C</b> or <b>Lessons &rarr; Copy Text</b> copies the text you typed to the clipboard
+as Unicode, so that it pastes into any other program.</p>
+
+<h2>A text file as a lesson</h2>
+<p><b>Lessons &rarr; Drill a Text File...</b> opens a text file (UTF-8, or a lesson file of the
+tutor's own, up to 256 KiB) and drills it as a lesson in its script, timed, with its speeds
+kept like those of the other lessons. Its text is taken as a paste is.</p>
+
 <h2>The game</h2>
 <p>Click <b>Game</b> (or <b>Options &rarr; Game Time</b>) for the archers' duel, then
 <b>New</b>. The opponent shoots volleys of letters: type the letters of each volley to shoot

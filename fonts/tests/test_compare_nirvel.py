@@ -27,6 +27,7 @@ MAP = os.environ.get("NIRVEL_MAP", nirvel_keymap.DEFAULT_MAP)
 LESSONS = os.environ.get("NIRVEL_LESSON_SOURCES", compare_nirvel.DEFAULT_LESSONS)
 OUTPUT = os.environ.get("NIRVEL_COMPARE_OUTPUT", "")
 EVERYDAY = os.path.join(HERE, "everyday-nepali.txt")
+CLUSTERS = os.path.join(HERE, "clusters-nepali.txt")
 
 LESSON_GOAL = 99.5
 EVERYDAY_GOAL = 97.0
@@ -52,6 +53,41 @@ class BuiltFace(unittest.TestCase):
 
     def test_everyday_words_look_right(self):
         self.run_tool("everyday", ["--words", EVERYDAY], EVERYDAY_GOAL)
+
+    def test_clusters_of_three_and_four_letters_compose(self):
+        # place names and loanwords the face's word lists do not hold: a half form is chosen
+        # by what follows it, so the cluster draws whole however long it is
+        out = output_dir("clusters")
+        compare_nirvel.main(["--font", FONT, "--source-font", SOURCE, "--map", MAP,
+                             "--hb-shape", HB_SHAPE, "--words", CLUSTERS, "--out", out, "--goal", "0"])
+        with open(os.path.join(out, "words.tsv"), encoding="utf-8") as f:
+            verdicts = {row[0]: row[3] for row in (line.rstrip("\n").split("\t") for line in f) if row}
+        for word in ("मिन्स्क", "उपल्ब्ध", "हाइपरटेक्स्ट", "टेक्स्टबुक", "इन्स्टल", "इन्स्टाग्राम",
+                     "ट्रान्स्फर्मर", "एक्स्प्रेस", "कन्स्ट्रक्सन", "शाङ्क्सी", "लिङ्क्स", "मत्स्य",
+                     "स्वास्थ्य", "हार्ड्स", "जोर्ड्स", "स्प्लिट", "दिन्छौं", "पन्ध्रौं"):
+            with self.subTest(word=word):
+                self.assertEqual(verdicts.get(word), "right", f"see {out}/sheet-01.png")
+
+    def test_any_cluster_of_three_or_four_letters_composes(self):
+        # clusters drawn at random from the letters (a fixed seed), in a word, with and
+        # without signs: none of them is among the syllables the face was built from
+        import random
+        rnd = random.Random(25)
+        letters = [chr(c) for c in range(0x0915, 0x093a) if chr(c) not in "ऩरऱळऴ"]
+        H = "\u094d"
+        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0, ""), "three-i": (3, ["ि"], 72.0, ""),
+                 "four": (4, ["ा"], 85.0, ""), "reph": (2, ["", "ा", "ि", "ी", "ु", "े", "ो"], 85.0, "र्")}
+        for name, (n, signs, goal, lead) in cases.items():
+            words = set()
+            while len(words) < 150:
+                words.add("अ" + lead + H.join(rnd.choice(letters) for _ in range(n)) + rnd.choice(signs) + "क")
+            out = output_dir("clusters-" + name)
+            os.makedirs(out, exist_ok=True)
+            path = os.path.join(out, "words.txt")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("\n".join(sorted(words)) + "\n")
+            with self.subTest(clusters=name):
+                self.run_tool("clusters-" + name, ["--words", path], goal)
 
 
 class Scorer(unittest.TestCase):

@@ -70,6 +70,34 @@ WORDS = [
     ("२०८१ साल", "@)*! ;fn"),
 ]
 
+# standard spelling the layout types another way: text, bytes, the text the bytes give back
+# (the same text where the bytes keep what the spelling meant)
+MAPPED = [
+    # the eyelash ra is typed as र with its halant shown; the bytes give it back
+    ("गर्\u200dयो", "u/\\oJ", "गर्\u200dयो"),
+    ("दोहोर्\u200dयाउने", "bJxJ/\\ofpg]", "दोहोर्\u200dयाउने"),
+    ("पर्\u200cयो", "k/\\oJ", "पर्\u200dयो"),
+    # a halant shown before a consonant it would join (ZWNJ) comes back as it was
+    ("सङ्\u200cक", ";<\\s", "सङ्\u200cक"),
+    ("सन्\u200cत", ";g\\t", "सन्\u200cत"),
+    # ...where the pair has no joined form the ZWNJ changes nothing and is not kept
+    ("थ्रेडिङ्\u200cमा", "y|]l8<\\df", "थ्रेडिङ्मा"),
+    # a forced half form is the half form the face draws anyway
+    ("हप्\u200dता", "xk\\tf", "हप्ता"),
+    ("प्रश्\u200dन", "k|z\\g", "प्रश्न"),
+    # joiners between syllables draw nothing
+    ("लग\u200dइन", "nuOg", "लगइन"),
+    ("सेटिङ\u200cका", ";]l6<sf", "सेटिङका"),
+    # the nukta goes, alone or in a letter of its own
+    ("फ़ाइल", "KfOn", "फाइल"),
+    ("\u095eाइल", "KfOn", "फाइल"),
+    ("पढ़ने", "k9g]", "पढने"),
+    # ॉ ऑ as ो ओ, ळ as ल
+    ("एनालॉग", "PgfnJu", "एनालोग"),
+    ("ऑर्किड", "cf]ls{8", "ओर्किड"),
+    ("मटमैळा", "d6d}nf", "मटमैला"),
+]
+
 
 class Codec(unittest.TestCase):
     @classmethod
@@ -82,6 +110,14 @@ class Codec(unittest.TestCase):
                 data = typed.encode("ascii")
                 self.assertEqual(self.codec.encode(text), data)
                 self.assertEqual(self.codec.decode(data), text)
+
+    def test_standard_spelling_is_typed_as_its_nearest_keys(self):
+        for text, typed, back in MAPPED:
+            with self.subTest(text=text):
+                data = typed.encode("ascii")
+                self.assertEqual(self.codec.encode(text), data)
+                self.assertEqual(self.codec.decode(data), back)
+                self.assertEqual(self.codec.encode(back), data)
 
     def test_every_lesson_round_trips(self):
         files = sorted(glob.glob(os.path.join(LESSONS, "kelv?n??.txt")))
@@ -109,7 +145,7 @@ class Codec(unittest.TestCase):
                 self.assertEqual(self.codec.encode(self.codec.decode(data)), data)
 
     def test_unencodable_text_is_refused(self):
-        for text in ("abc", "के हो?", "क\u200dष", "ि", "कािक", "ॠ"):
+        for text in ("abc", "के हो?", "ि", "कािक", "ॠ", "कॊ", "क॒"):
             with self.subTest(text=text):
                 with self.assertRaises(nirvel_codec.CodecError):
                     self.codec.encode(text)

@@ -42,6 +42,8 @@ bool LeaveFreeMode(HWND hWnd);
 void StartEditing();
 // pressButton: press tool button 13 first (the menu's way; a click pressed it already).
 bool StartDrill(HWND hWnd, bool pressButton);
+// The typed page erased where the exercise line does not cover it.
+void EraseEditorPage(HDC hDC);
 void EnterGameMode(HWND hWnd);
 void LeaveGameMode(HWND hWnd);
 void BeginGame(HWND hWnd);
@@ -50,6 +52,14 @@ void SwitchScript(HWND hWnd, char script);  // 'e' or 'n'
 // After a script switch that came while the weak-key drill ran: the new script's drill, or
 // the drill ended with the reason told.
 void WeakDrillAfterScriptSwitch(HWND hWnd);
+
+// [textio.cpp] Unicode in and out
+// Ctrl+V, Shift+Insert (selection false) and the middle button (true) in the editor.
+void OnPaste(HWND hWnd, bool selection);
+// Ctrl+C and Copy Text: the editor's text to the clipboard as Unicode.
+void OnCopy(HWND hWnd);
+// Drill a Text File: the open dialog, the file as lesson group 7 of its script.
+void DrillTextFile(HWND hWnd);
 
 // [mouse.cpp] hover help and toolbar clicks
 void OnMouseMove(HWND hWnd, LPARAM lParam);

@@ -137,6 +137,7 @@ void EnterFreeMode(HWND hWnd) {
     enable(hWnd, 118);
     enable(hWnd, 120);
     enable(hWnd, 104);
+    enable(hWnd, 150);
     freetype = 1;
     justdoit = 0;
     editoron = 0;
@@ -155,6 +156,7 @@ bool LeaveFreeMode(HWND hWnd) {
     gray(hWnd, 118);
     gray(hWnd, 120);
     gray(hWnd, 104);
+    gray(hWnd, 150);
     ClearToolbarState();
     ClearWorkArea(hWnd);
     return true;
@@ -171,9 +173,16 @@ void StartEditing() {
     newfile = 1;
 }
 
+void EraseEditorPage(HDC hDC) {
+    // Hinted Devanagari ink reaches a little above line 1's cell, above the band the exercise
+    // clears for its line: the page goes before the line takes its place.
+    RangeErase(hDC, ECOL - 20, EROW + 30, xsiz, TROW, 10);
+}
+
 bool StartDrill(HWND hWnd, bool pressButton) {
     if (editoron == 1 && newfile == 0 && !savein(start)) return false;  // kept in the editor
     const HDC hDC = GetDC(hWnd);
+    if (editoron == 1) EraseEditorPage(hDC);
     editoron = 0;
     if (pressButton) pushTool(hWnd, hDC, 13);
     // Selector starts the drill (justdoit 1) only when the drill file is there; with the
@@ -198,6 +207,8 @@ void EnterGameMode(HWND hWnd) {
     enable(hWnd, 118);  // the way back to the lessons, besides Game Time again
     gray(hWnd, kStartOverCommand);
     gray(hWnd, kPractiseCommand);
+    gray(hWnd, 150);
+    gray(hWnd, 151);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -211,6 +222,7 @@ void LeaveGameMode(HWND hWnd) {
     gray(hWnd, 118);
     enable(hWnd, kStartOverCommand);
     enable(hWnd, kPractiseCommand);
+    enable(hWnd, 151);
     InvalidateRect(hWnd, nullptr, TRUE);
 }
 
@@ -326,6 +338,8 @@ void OnCommand(HWND hWnd, WPARAM wParam) {
         ClearWorkArea(hWnd);
         StartWeakDrill(hWnd);
         break;
+    case 150: OnCopy(hWnd); break;
+    case 151: DrillTextFile(hWnd); break;
     default:
         if (command >= 105 && command <= 116) lessonCommand(hWnd, command);
         break;  // other numbers do nothing

@@ -23,6 +23,9 @@ LRESULT WNDPROC(HWND hWnd, UINT wMessage, WPARAM wParam, LPARAM lParam) {
         OnLButtonDown(hWnd, lParam);
         PractiseBandRefresh(hWnd);
         return 0;
+    case WM_MBUTTONDOWN: OnPaste(hWnd, true); return 0;
+    case WM_PASTE: OnPaste(hWnd, false); return 0;
+    case WM_COPY: OnCopy(hWnd); return 0;
     default: return DefWindowProc(hWnd, wMessage, wParam, lParam);
     }
 }

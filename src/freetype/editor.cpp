@@ -6,6 +6,7 @@
 #include "draw/kit.h"
 #include "freetype/editor.h"
 #include "keyboard/keyboard.h"
+#include "text/codec.h"
 
 namespace {
 
@@ -62,7 +63,10 @@ void drawText(HDC hDC, int x, int y, const char* text, int count) {
 }
 
 // Line lin of page pg from the list into freetext, and into the mirror the page is drawn from.
+// A line may be shorter than the page is wide (a syllable went on to the next one): what it
+// does not hold is cleared.
 void lineFromList(int lin) {
+    std::memset(freetext, 0, kLineChars);
     pgref(start, lin, pg);
     std::memcpy(tempholder[lin], freetext, kLineChars);
 }
@@ -76,7 +80,8 @@ void drawPage(HDC hDC, int stcol, int strow) {
     row = int16_t(strow + kLinePitch * (li - 1));
     CursorMaker(hDC, stcol, row + 39, ti + 1);
     for (int r = 1; r < li && r <= kPageLines; ++r)
-        drawText(hDC, stcol, strow + kLinePitch * (r - 1) + kTextDrop, tempholder[r], kLineChars);
+        drawText(hDC, stcol, strow + kLinePitch * (r - 1) + kTextDrop, tempholder[r],
+                 int(strnlen(tempholder[r], kLineChars)));
     drawText(hDC, stcol, row + kTextDrop, freetext, ti + 1);
     endText(hDC, font, old);
 }
@@ -106,18 +111,65 @@ void refresh(HDC hDC, int stcol, int strow) {
     drawPage(hDC, stcol, strow);
 }
 
-void insert(HDC hDC, int stcol, int strow, int encol, char c) {
+// Characters of the full current line that stay on it when c comes after it: all of them,
+// except in Devanagari, where a syllable (or a word within reach) that c goes on goes down to
+// the next line with it.
+int keptOnFullLine(char c) {
+    if (lanmode != 'n') return kLineChars;
+    char line[kLineChars + 1];
+    std::memcpy(line, freetext, kLineChars);
+    line[kLineChars] = c;
+    return LineLength(line, kLineChars + 1, kLineChars);
+}
+
+// Characters on line lin of page pgn.
+int lineLength(int lin, int pgn) {
+    int n = 0;
+    for (input_c* x = start; x && x->next; x = x->next)
+        if (x->crow == lin && x->pgno == pgn) ++n;
+    return n;
+}
+
+// c into the list and the line buffers, where it goes; nothing drawn. False (nothing changed)
+// without a node for it. *wrapped: a new line began; *carried: characters that came down to
+// it with c.
+bool place(char c, int stcol, bool* wrapped, int* carried) {
     // Where c goes, worked out first: without a node for it nothing may change.
-    int nti = ti + 1, nli = li, npg = pg;
-    if (nti >= kLineChars) {
-        nti = 0;
-        ++nli;
-    }
+    const bool full = ti + 1 >= kLineChars;
+    const int kept = full ? keptOnFullLine(c) : kLineChars;
+    int nli = li, npg = pg;
+    if (full) ++nli;
     if (nli > kPageLines) {
         nli = 1;
         ++npg;
     }
-    if (!addin(c, nli, npg, stcol)) {
+    if (!addin(c, nli, npg, stcol)) return false;
+    *wrapped = full;
+    *carried = full ? kLineChars - kept : 0;
+    if (*carried > 0) CarryDown(start, *carried, nli, npg);
+    if (!full) {
+        ++ti;
+    } else {
+        char carry[kLineChars] = {};
+        std::memcpy(carry, freetext + kept, size_t(*carried));
+        std::memset(tempholder[li] + kept, 0, size_t(*carried));
+        li = nli;
+        pg = npg;
+        ti = *carried;
+        std::memset(tempholder[li], 0, sizeof tempholder[li]);
+        std::memcpy(tempholder[li], carry, size_t(*carried));
+        std::memcpy(freetext, carry, size_t(*carried));
+    }
+    freetext[ti] = c;
+    tempholder[li][ti] = c;
+    return true;
+}
+
+void insert(HDC hDC, int stcol, int strow, int encol, char c) {
+    const int oldLi = li;
+    bool wrapped = false;
+    int carried = 0;
+    if (!place(c, stcol, &wrapped, &carried)) {
         MessageBeep(kRefused);
         return;
     }
@@ -128,23 +180,16 @@ void insert(HDC hDC, int stcol, int strow, int encol, char c) {
     SelectObject(hDC, oldKeys);
     DeleteObject(keys);
 
-    if (ti == -1) startCaret(hDC, stcol, row, kWhite);
-    ++ti;
-    if (ti >= kLineChars) {  // the line is full: it stays as drawn, its caret goes
+    if (ti == 0 && !wrapped) startCaret(hDC, stcol, row, kWhite);
+    if (wrapped) {  // the line is full: it stays as drawn, its caret goes
         RangeErase(hDC, lpointx, lpointy - 7, lpointx + 20, lpointy - 6, kWhite);
-        row = int16_t(row + kLinePitch);
-        ti = 0;
-        ++li;
+        row = int16_t(strow + kLinePitch * (li - 1));
     }
-    if (li > kPageLines) {  // the page is full: a clear one
-        ti = 0;
-        RangeErase(hDC, stcol, strow, rightOf(encol), RNO - 20, kWhite);
-        row = int16_t(strow);
-        ++pg;
-        li = 1;
+    if (wrapped && li < oldLi) RangeErase(hDC, stcol, strow, rightOf(encol), RNO - 20, kWhite);  // a clear page
+    if (carried > 0) {  // the characters that came down leave the line above
+        redrawPage(hDC, stcol, strow, encol);
+        return;
     }
-    freetext[ti] = c;
-    tempholder[li][ti] = c;
 
     // Only the new character is drawn: the line already on the screen would come out darker
     // if drawn over itself. In a face that picks its forms by context the glyphs before c may
@@ -180,15 +225,15 @@ void backspace(HDC hDC, int stcol, int strow, int encol) {
         li = 1;
     } else {
         if (ttemp->pgno != pg) {  // this page is empty: the one before comes back
-            ti = kLineChars - 1;
             li = kPageLines;
             pg = ttemp->pgno;
+            ti = lineLength(li, pg) - 1;
             for (int l = 1; l <= kPageLines; ++l) lineFromList(l);  // freetext ends with line 2
         }
         --ti;
         if (li != 1 && ti < 0) {  // the first character of line 2 goes: back to the end of line 1
-            ti = kLineChars - 1;
             --li;
+            ti = lineLength(li, pg) - 1;
             lineFromList(li);
         }
     }
@@ -198,6 +243,28 @@ void backspace(HDC hDC, int stcol, int strow, int encol) {
 }
 
 }  // namespace
+
+int EditorPaste(HDC hDC, int stcol, int strow, int encol, const std::string& bytes) {
+    if (newfile != 0) freeall();
+    if (li < 1 || li > kPageLines || ti < -1 || ti >= kLineChars) return 0;
+    int placed = 0;
+    for (char c : bytes) {
+        if (c < 0x20 || c > 0x7E) continue;
+        bool wrapped = false;
+        int carried = 0;
+        if (!place(c, stcol, &wrapped, &carried)) {
+            MessageBeep(kRefused);
+            break;
+        }
+        ++placed;
+    }
+    if (placed == 0) return 0;
+    // The page the text ends on, drawn once.
+    RangeErase(hDC, stcol, strow, rightOf(encol), RNO - 20, kWhite);
+    row = int16_t(strow + kLinePitch * (li - 1));
+    redrawPage(hDC, stcol, strow, encol);
+    return placed;
+}
 
 void editor(HWND, HDC hDC, int stcol, int strow, int encol, int, char ing) {
     // A new text may have been started (newfile 1) while the old one's nodes are still held.

@@ -6,6 +6,8 @@
 //   [drillfile.cpp]  savein: the text written to both drill files, the list released
 #pragma once
 
+#include <string>
+
 #include "core/globals.h"
 #include "platform/win.h"
 
@@ -34,6 +36,11 @@ void pgref(input_c* record, int lin, int pgn);
 // newfile is 1, releasing any earlier text first. 0 when no node could be had: nothing
 // changed.
 int addin(char c, int lin, int pgn, int stcol);
+// Gives the count characters before the last one line lin of page pgn: the syllable that the
+// last one goes on comes down to its line with it.
+void CarryDown(input_c* record, int count, int lin, int pgn);
+// The characters from record on, in typing order.
+std::string TextFrom(input_c* record);
 // Releases every node of the text held, whether or not the globals still refer to it (an
 // abandoned text, or one whose references were reset), and clears the list references.
 void freeall();
@@ -44,6 +51,9 @@ int TextNodesAlive();
 // Takes a typed character (carryon 1) or repaints the page (justrefresh 1). hWnd and enrow
 // are not used.
 void editor(HWND hWnd, HDC hDC, int stcol, int strow, int encol, int enrow, char ing);
+// Appends the bytes (32..126) as if typed, without a sound or a lit key, and draws the page
+// the last one is on. Stops with a beep if a node cannot be had. The number appended.
+int EditorPaste(HDC hDC, int stcol, int strow, int encol, const std::string& bytes);
 
 // [drillfile.cpp] -------------------------------------------------------------------------
 // Writes the text from record on to "Kelv1e51.lsn" and "Kelv1n51.lsn" and releases the list

@@ -6,6 +6,7 @@
 // start; held still reaches those nodes, so they are released once (by freeall) and never
 // leaked.
 #include <new>
+#include <string>
 
 #include "freetype/editor.h"
 
@@ -146,6 +147,23 @@ void freeall() {
     }
     held = nullptr;
     start = temp = ttemp = record = ptemp = kecord = nullptr;
+}
+
+void CarryDown(input_c* record, int count, int lin, int pgn) {
+    int chars = 0;
+    for (input_c* n = record; n && n->next; n = n->next) ++chars;
+    int at = 0;
+    for (input_c* n = record; n && n->next; n = n->next, ++at)
+        if (at >= chars - 1 - count && at < chars - 1) {
+            n->crow = int16_t(lin);
+            n->pgno = int16_t(pgn);
+        }
+}
+
+std::string TextFrom(input_c* record) {
+    std::string text;
+    for (input_c* n = record; n && n->next; n = n->next) text += n->inget[0];
+    return text;
 }
 
 int TextNodesAlive() { return alive; }

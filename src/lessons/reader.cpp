@@ -9,6 +9,7 @@
 
 #include "core/globals.h"
 #include "lessons/lessons.h"
+#include "text/codec.h"
 
 namespace {
 
@@ -16,6 +17,23 @@ constexpr int kWindow = 26;  // bytes in one line at most
 constexpr int kMinCut = 12;  // a line is cut at its last space only from this index on
 
 int32_t poin = 0;  // byte where the next line begins
+
+// A Devanagari line never ends inside a syllable: of the window (n bytes, the one after the
+// line's last among them when there is one), the bytes the line keeps. The drill keeps a
+// word whole where a space is within reach; a lesson has been cut at its spaces already.
+int devanagariLine(const char* window, int n, bool words) {
+    if (lanmode != 'n' || n <= kWindow) return n < kWindow ? n : kWindow;
+    if (words) return LineLength(window, n, kWindow);
+    for (int b = kWindow; b > 0; --b)
+        if (BreakBefore(window, n, b)) return b;
+    return kWindow;
+}
+
+// The line is the window's first count bytes.
+void keepLine(const char* window, int count) {
+    std::memset(questext, 0, kWindow);
+    std::memcpy(questext, window, size_t(count));
+}
 
 }  // namespace
 
@@ -35,14 +53,16 @@ void GetFromFile() {
 
     if (position >= 0 && position < length) {
         const int32_t left = length - position;
-        char window[kWindow] = {};
+        char window[kWindow + 1] = {};  // with the byte after the line, to see where it may end
         // A read that fails outright keeps the line on screen and the place in the file.
-        if (_lread(file, window, UINT(left < kWindow ? left : kWindow)) < 0) {
+        const int got = _lread(file, window, UINT(left < kWindow + 1 ? left : kWindow + 1));
+        if (got < 0) {
             _lclose(file);
             return;
         }
         std::memcpy(questext, window, kWindow);
         int32_t advance = kWindow;
+        bool cut = false;
         // The drill keeps the user's own text as typed, spaces and all.
         if (freetype == 0) {
             int k = kWindow - 1;
@@ -53,15 +73,29 @@ void GetFromFile() {
                 _llseek(file, poin, 0);
                 _lread(file, questext, UINT(k));
                 advance = k + 1;
+                cut = true;
             }
+        }
+        if (!cut && lanmode == 'n' && got > kWindow) {
+            advance = devanagariLine(window, got, freetype != 0);
+            keepLine(window, int(advance));
         }
         poin += advance;
     } else {
         // Start over. Not zeroed first: a file that cannot be read keeps the line on screen.
         poin = 0;
         _llseek(file, 0, 0);
-        _lread(file, questext, UINT(length >= 0 && length < kWindow ? length : kWindow));
-        poin = kWindow;
+        if (lanmode == 'n' && length > kWindow) {
+            char window[kWindow + 1] = {};
+            const int got = _lread(file, window, kWindow + 1);
+            if (got > 0) {
+                poin = devanagariLine(window, got, freetype != 0);
+                keepLine(window, int(poin));
+            }
+        } else {
+            _lread(file, questext, UINT(length >= 0 && length < kWindow ? length : kWindow));
+            poin = kWindow;
+        }
     }
 
     if (file != HFILE_ERROR) _lclose(file);

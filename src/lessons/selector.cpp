@@ -13,6 +13,7 @@
 #include "keyboard/keyboard.h"
 #include "lessons/lessons.h"
 #include "practice/course.h"
+#include "text/textfile.h"
 #include "users/users.h"
 
 namespace {
@@ -110,11 +111,12 @@ void Selector(int bret, int rret, HWND hWnd, HDC hDC, HFONT hFont, char kchar) {
 
     char running[sizeof LessonFile];
     std::memcpy(running, LessonFile, sizeof running);
-    // The drills (of a free text, of the weak keys) have one text only; every lesson has two,
-    // drawn afresh at each start.
-    int variant = freetype == 1 || bret == 6 ? 1 : random(2) + 1;
+    // The drills (of a free text, of the weak keys, of a text file) have one text only; every
+    // lesson has two, drawn afresh at each start.
+    const bool one = freetype == 1 || bret == 6 || bret == kTextFileGroup;
+    int variant = one ? 1 : random(2) + 1;
     // A lesson left part-way goes on in the text it was left in.
-    if (const int left = freetype == 1 || bret == 6 ? 0 : CourseResumeVariant(bret, rret)) variant = left;
+    if (const int left = one ? 0 : CourseResumeVariant(bret, rret)) variant = left;
     std::snprintf(LessonFile, sizeof LessonFile, "kelv%d%s%d%d.lsn", variant,
                   lanmode == 'n' ? "n" : "e", bret, rret);
 

@@ -84,6 +84,12 @@ public:
     // Keys are read by their place: 1 when the desktop's keyboard layout types otherwise
     // than the US keyboard the program shows, 0 when it types the same, -1 when unknown.
     virtual int layoutDiffers() { return -1; }
+    // Clipboard, as UTF-8; selection: the text selected last (X's primary selection), else
+    // the clipboard.
+    virtual std::string clipboardText(bool selection) { (void)selection; return {}; }
+    virtual void setClipboardText(const std::string& text) { (void)text; }
+    // The file the user picks to open, or empty when the dialog is cancelled.
+    virtual std::string openFileName(const char* title) { (void)title; return {}; }
 };
 
 // The host in use; set once at start (the program's main, or a test fixture).
@@ -99,6 +105,13 @@ void PlatformClose();
 void PlatformExpose(const RECT& rc);
 void PlatformMenuCommand(UINT id);
 void PlatformMenuSelect(UINT id);  // 0 when the menu closes or a popup is highlighted
+// The paste and copy keys, whichever the keyboard layout: WM_PASTE or WM_COPY to the main window.
+void PlatformClipboardKey(UINT message);
+
+// The clipboard and the open-file dialog of the host in use (empty without one).
+std::string PlatformClipboardText(bool selection);
+void PlatformSetClipboardText(const std::string& utf8);
+std::string PlatformOpenFileName(const char* title);
 
 // The session ending against the program's will: SIGTERM, SIGHUP, SIGINT or exit() from
 // inside the toolkit. Catch installs the handlers; a host watches the descriptor and calls
@@ -157,3 +170,8 @@ void GdiRegisterBundledFonts();
 // The data folder beside the program: <dir>/lessons in a build tree, else
 // <dir>/../share/kelvaran/lessons when installed.
 std::string KernelDefaultDataFolder();
+
+// A file the user chose by its path (not looked up in the folders): at most limit bytes of it
+// into data. 0 when read whole; 1 when it holds more than limit bytes (data then has limit + 1);
+// -1 when it cannot be read (why says so in a few words).
+int KernelReadChosenFile(const std::string& path, size_t limit, std::string* data, std::string* why);

@@ -32,6 +32,8 @@ const MENUITEMTEMPLATE kMenu[] = {
     {1, nullptr, 0, S},
     {1, "&Free Hand Typing", 104, G},
     {1, "Free Text &Drill", 120, G},
+    {1, "&Copy Text", 150, G},
+    {1, "Drill a Text &File...", 151, 0},
     {1, "Start &Lesson Over", 140, 0},
     {1, nullptr, 0, S},
     {1, "Practise &Weak Keys", 130, 0},

@@ -400,7 +400,8 @@ def run():
         key("r")
         wait_for("the free-hand tools", lambda: not same(button_img(lay, 1), unpressed[1]))
         key("alt+l")
-        key("f")
+        key("f")  # F also marks Drill a Text File: the first press picks Free Hand Typing
+        key("Return")
         text = "we type our own text"
         type_text(text)
         key("alt+l")

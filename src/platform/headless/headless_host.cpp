@@ -76,6 +76,14 @@ int HeadlessHost::messageBox(const char* text, const char* caption, unsigned typ
     return (type & 0x0F) == MB_RETRYCANCEL || (type & 0x0F) == MB_OKCANCEL ? IDCANCEL : IDOK;
 }
 
+std::string HeadlessHost::openFileName(const char* title) {
+    openFileTitles.push_back(title);
+    if (openFileAnswers.empty()) return {};
+    std::string name = openFileAnswers.front();
+    openFileAnswers.pop_front();
+    return name;
+}
+
 bool HeadlessHost::chooseFont(std::string& face) {
     ++fontDialogs;
     if (fontAnswers.empty()) return false;

@@ -67,6 +67,9 @@ public:
     void runDialog(DialogRun& run) override;
     void closeHelp() override { helpOpen = false; ++helpCloses; }
     int layoutDiffers() override { return layout; }
+    std::string clipboardText(bool selection) override { return selection ? selectionText : clipboard; }
+    void setClipboardText(const std::string& text) override { clipboard = text; }
+    std::string openFileName(const char* title) override;
 
     // What a test sets or reads.
     int screenW, screenH;
@@ -104,4 +107,7 @@ public:
     std::function<void()> onPump;   // called on every pump (input scripts)
     std::function<void()> onWait;   // called at the start of every wait, before the clock moves
     int idleCalls = 0;
+    std::string clipboard, selectionText;  // the fake clipboard and primary selection, UTF-8
+    std::deque<std::string> openFileAnswers;  // files the open dialog picks in turn; "" cancels
+    std::vector<std::string> openFileTitles;  // titles of the open dialogs shown
 };

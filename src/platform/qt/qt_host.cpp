@@ -492,6 +492,7 @@ protected:
         return QWidget::event(e);
     }
     void keyPressEvent(QKeyEvent* e) override {
+        if (const unsigned clip = QtClipboardMessage(e)) return PlatformClipboardKey(clip);  // qt_clipboard.cpp
         PlatformKey(true, virtualKey(e->key()), characterOf(e));
     }
     void keyReleaseEvent(QKeyEvent* e) override {
@@ -504,6 +505,8 @@ protected:
     void mousePressEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton)
             PlatformMouse(WM_LBUTTONDOWN, e->position().toPoint().x(), e->position().toPoint().y());
+        if (e->button() == Qt::MiddleButton)  // pastes the selection
+            PlatformMouse(WM_MBUTTONDOWN, e->position().toPoint().x(), e->position().toPoint().y());
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
         if (e->button() == Qt::LeftButton)
@@ -846,7 +849,8 @@ int QtHost::messageBox(const char* text, const char* caption, unsigned type) {
         buttons == MB_RETRYCANCEL ? QMessageBox::Retry | QMessageBox::Cancel
         : buttons == MB_OKCANCEL  ? QMessageBox::Ok | QMessageBox::Cancel
                                   : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), shown, d->window);
+    // UTF-8: a message may name Devanagari letters.
+    QMessageBox box(icon, QString::fromUtf8(caption), QString::fromUtf8(text), shown, d->window);
     box.setTextFormat(Qt::PlainText);
     const int pressed = box.exec();
     if (d->window && d->window->isVisible()) {

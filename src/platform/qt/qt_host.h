@@ -37,6 +37,10 @@ public:
     bool showHelp(const std::string& path) override;
     void closeHelp() override;
     int layoutDiffers() override;
+    // [qt_clipboard.cpp]
+    std::string clipboardText(bool selection) override;
+    void setClipboardText(const std::string& text) override;
+    std::string openFileName(const char* title) override;
 
     struct Impl;
 

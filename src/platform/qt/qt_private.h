@@ -9,3 +9,7 @@ QWidget* QtHostWindow();
 QWidget* QtHostCanvas();
 // Gives the keyboard back to the canvas after a dialog or a menu closes.
 void QtHostRefocus();
+
+class QKeyEvent;
+// [qt_clipboard.cpp] WM_PASTE or WM_COPY for the paste and copy keys, else 0.
+unsigned QtClipboardMessage(const QKeyEvent* e);

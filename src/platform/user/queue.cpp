@@ -176,8 +176,10 @@ void PlatformMouse(UINT m, int x, int y) {
         queue.back().lParam = l;
         return;
     }
-    push(make(mainHandle(), m, m == WM_LBUTTONDOWN ? 1 : 0, l));
+    push(make(mainHandle(), m, m == WM_LBUTTONDOWN ? 1 : m == WM_MBUTTONDOWN ? 0x10 : 0, l));
 }
+
+void PlatformClipboardKey(UINT message) { push(make(mainHandle(), message, 0, 0)); }
 
 void PlatformClose() { push(make(mainHandle(), WM_CLOSE, 0, 0)); }
 
