@@ -246,6 +246,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     shown = [t for t, codes in codec.table.items() if len(codes) == 1 and len(t) == 1
              and t in nirvel_codec.CONSONANTS and t not in with_half and t != nirvel_codec.RA]
     syllables += nirvel_layout.reph_syllables(codec, shown)
+    syllables += nirvel_layout.reph_cluster_syllables(codec, shape)
     ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
                                              lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
     lig_names = {}

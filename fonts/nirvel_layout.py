@@ -86,6 +86,22 @@ def reph_syllables(codec, shown):
     return out
 
 
+def reph_cluster_syllables(codec, shape):
+    """A reph over three letters where the first two join into one form (ल्ड): shaping puts the
+    reph over that form, which shows the halant before the third letter, not at the end."""
+    H = nirvel_codec.HALANT
+    simple = sorted(t for t, codes in codec.table.items()
+                    if len(codes) == 1 and len(t) == 1 and t in nirvel_codec.CONSONANTS)
+    pairs = [a + H + b for a in simple for b in simple]
+    joined = [p for p, run in zip(pairs, shape(pairs, "ne")) if len(shaped_picture(run)[0]) == 1]
+    out = []
+    for p in joined:
+        for c in simple:
+            for v in ("", "\u093e", "\u0940", "\u0947"):
+                out.append(nirvel_codec.REPH + p + H + c + v)
+    return out
+
+
 def systematic_syllables(codec):
     """Every letter with every sign and modifier, with reph and rakar; every pair of consonants,
     also under a reph."""
@@ -118,6 +134,8 @@ def systematic_syllables(codec):
             for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0943", "\u0947",
                       "\u0948"):
                 out.append(pair + v)
+            for v in ("\u0947", "\u0948"):   # े ै with ं: shaping draws the two as one glyph
+                out.append(pair + v + "\u0902")
     for v in sorted(nirvel_codec.INDEPENDENT_VOWELS):
         for m in mods:
             out.append(v + m)
