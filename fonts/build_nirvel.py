@@ -263,9 +263,9 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
                 name = f"{prefix_}.{code:03d}.{n}"
                 add_composite(font, name, parts, width)
                 names.setdefault(code, []).append(name)
-    i_lead, i_then, i_head = nirvel_layout.short_i_rules(codec, shape)
+    i_lead, i_then, i_head, i_solo, i_join = nirvel_layout.short_i_rules(codec, shape)
     i_names = {}
-    for kind, table in (("lead", i_lead), ("then", i_then), ("head", i_head)):
+    for kind, table in (("lead", i_lead), ("then", i_then), ("head", i_head), ("solo", i_solo)):
         for key in sorted(table):
             for n, ((parts, width), _) in enumerate(table[key]):
                 tag = f"{key:03d}" if kind != "head" else f"{key[0]:03d}.{key[1]:03d}"
@@ -275,7 +275,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     consonants = [c for c, e in codec.entries.items()
                   if e.kind == "base" and e.text[0] in nirvel_codec.CONSONANTS]
     clusters = (halves, solo, conj, names, codec.halant_code, consonants,
-                codec.prebase[nirvel_codec.SHORT_I], (i_lead, i_then, i_head, i_names))
+                codec.prebase[nirvel_codec.SHORT_I], (i_lead, i_then, i_head, i_solo, i_join, i_names))
 
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
     # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a
@@ -337,7 +337,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "signmod."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod."))})
 
     opts = subset.Options()
     opts.glyph_names = True

@@ -345,7 +345,11 @@ def short_i_rules(codec, shape):
     Returns the pictures, each with the letters it is for:
       lead  {code of C1: [(picture, [(code of C2, [codes of C3])])]}   C1 halant
       then  {code of C2: [(picture, [(code of C1, index of its lead, [codes of C3])])]}
-      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant"""
+      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant
+      solo  {half form key of C1: [(picture, [(code of C2, [codes of C3])])]}   as lead
+      join  {code of C2: [(code of C1 or its key, index of its lead or solo, [codes of C3])]}
+    Where C2 C3 join into one form (स्थ), C1 (and its halant) becomes ि with C1's half form and
+    the ि code goes, so that the syllable rules draw C2 C3 as they stand."""
     H = nirvel_codec.HALANT
     singles = {}
     for c, e in sorted(codec.entries.items()):
@@ -354,8 +358,11 @@ def short_i_rules(codec, shape):
     letters = sorted(singles)
     k = len(letters)
     runs = shape([a + H + b + H + c + nirvel_codec.SHORT_I for a in letters for b in letters for c in letters]
-                 + letters, "ne")
-    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:])}
+                 + letters + [b + H + c for b in letters for c in letters], "ne")
+    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:k ** 3 + k])}
+    pairs = {(b, c): shaped_picture(r)
+             for (b, c), r in zip([(b, c) for b in letters for c in letters], runs[k ** 3 + k:])}
+    solo_key = {codec.entries[c].text[0]: c for c in sorted(codec.half_forms)}
 
     def add(groups, picture):
         """The index of picture among groups [(picture, contexts)], added when new."""
@@ -372,7 +379,7 @@ def short_i_rules(codec, shape):
                 return
         contexts.append((key, [value]))
 
-    lead, then, head = {}, {}, {}
+    lead, then, head, solo, join = {}, {}, {}, {}, {}
     for i, a in enumerate(letters):
         for j, b in enumerate(letters):
             for m, c in enumerate(letters):
@@ -383,6 +390,22 @@ def short_i_rules(codec, shape):
                 tail = alone[c]
                 n = len(tail[0])
                 if any(g in (DOTTED_CIRCLE, ".notdef") or "virama" in g for g, _, _ in pic):
+                    continue
+                pair = pairs[(b, c)]
+                if len(pair[0]) == 1 and len(pic) == 3:
+                    # C2 C3 join into one form (स्थ): ि with C1's half form, then the pair as it
+                    # stands once the ि code is out of it
+                    start = pic[2][1] - pair[0][0][1]
+                    moved = ([(g, x - start, y) for g, x, y in pic[2:]], width - start)
+                    if same_picture(moved, pair):
+                        ca, cb, cc = singles[a], singles[b], singles[c]
+                        ln = add(lead.setdefault(ca, []), (pic[:2], start))
+                        into(lead[ca][ln][1], cb, cc)
+                        into(join.setdefault(cb, []), (ca, ln), cc)
+                        if a in solo_key:
+                            sn = add(solo.setdefault(solo_key[a], []), (pic[:2], start))
+                            into(solo[solo_key[a]][sn][1], cb, cc)
+                            into(join.setdefault(cb, []), (solo_key[a], sn), cc)
                     continue
                 if len(pic) < n + 2:
                     continue
@@ -404,7 +427,8 @@ def short_i_rules(codec, shape):
                     hn = add(head.setdefault((ca, cb), []), (body, start))
                     head[(ca, cb)][hn][1].append(cc)
     then = {b: [(p, [(ca, ln, cs) for (ca, ln), cs in ctx]) for p, ctx in forms] for b, forms in then.items()}
-    return lead, then, head
+    join = {b: [(ca, ln, cs) for (ca, ln), cs in ctx] for b, ctx in join.items()}
+    return lead, then, head, solo, join
 
 
 def sign_mod_rules(codec, shape, advance):
@@ -510,8 +534,14 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
             lines.append(f"}} solo_form_{n};")
             lines.append("")
-        i_lead, i_then, i_head, i_names = short_i
+        i_lead, i_then, i_head, i_solo, i_join, i_names = short_i
         si = _g(cmap[codec_short_i])
+        for n in range(max([len(v) for v in i_solo.values()] or [0])):
+            lines.append(f"lookup i_solo_{n} {{")
+            for code in sorted(i_solo):
+                if n < len(i_solo[code]):
+                    lines.append(f"  sub {_g(cmap[code])} by {_g(i_names['solo', code][n])};")
+            lines.append(f"}} i_solo_{n};")
         for n in range(max([len(v) for v in i_lead.values()] or [0])):
             lines.append(f"lookup i_lead_{n} {{")
             for code in sorted(i_lead):
@@ -531,7 +561,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                     a, b = pair
                     lines.append(f"  sub {_g(cmap[a])} {hal} {_g(cmap[b])} {hal} by {_g(i_names['head', pair][n])};")
             lines.append(f"}} i_head_{n};")
-        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs})
+        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs} |
+                               {c for v in i_join.values() for _, _, cs in v for c in cs})
         if letters_after:
             lines.append("lookup i_gone {")
             for c in letters_after:
@@ -543,6 +574,15 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             for n, (_, ctx) in enumerate(i_lead[code]):
                 for c2, c3s in ctx:
                     lines.append(f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+        for code in sorted(i_solo):
+            for n, (_, ctx) in enumerate(i_solo[code]):
+                for c2, c3s in ctx:
+                    lines.append(f"  sub {_g(cmap[code])}' lookup i_solo_{n} {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+        for code in sorted(i_join):
+            for c1, ln, c3s in i_join[code]:
+                kind = "solo" if ("solo", c1) in i_names and c1 in i_solo else "lead"
+                lines.append(f"  sub {_g(i_names[kind, c1][ln])} {_g(cmap[code])} {hal} {si}' lookup i_gone "
+                             f"{cls(c3s)}';")
         for code in sorted(i_then):
             for n, (_, ctx) in enumerate(i_then[code]):
                 for c1, ln, c3s in ctx:
