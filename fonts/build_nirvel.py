@@ -298,7 +298,29 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
             codec, shape, lambda c: hmtx[cmap[c]][0]).items()):
         sign_mods[(sc, mc)] = f"signmod.{sc:03d}.{mc:03d}"
         add_composite(font, sign_mods[(sc, mc)], parts, width)
-    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods)
+    dots = nirvel_layout.dotted_sign_glyphs(codec, shape)
+    sign_dots = []
+    for e in entries:
+        parts = parts_of(cmap[e.code])
+        for (sign, mc), both in sorted(dots.items()):
+            if e.kind == "mark" and [g for g, _, _ in parts] == [sign]:
+                name = f"sdot.{e.code:03d}.{mc:03d}"
+                add_composite(font, name, [(both,) + parts[0][1:]], 0)
+                sign_dots.append((cmap[e.code], mc, name))
+    for codes in sorted(ligatures, key=lambda c: (len(c), c)):
+        parts, width = ligatures[codes]
+        if any(c in mods for c in codes for mods in [{mc for _, mc in dots}]):
+            continue
+        for (sign, mc), both in sorted(dots.items()):
+            hits = [k for k, (g, _, _) in enumerate(parts) if g == sign]
+            if len(hits) != 1:
+                continue
+            k = hits[0]
+            name = f"sdot.{lig_names[codes][4:]}.{mc:03d}"
+            add_composite(font, name, parts[:k] + [(both,) + parts[k][1:]] + parts[k + 1:], width)
+            sign_dots.append((lig_names[codes], mc, name))
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods,
+                                      sign_dots)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -337,7 +359,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod.", "sdot."))})
 
     opts = subset.Options()
     opts.glyph_names = True

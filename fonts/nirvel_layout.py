@@ -134,8 +134,6 @@ def systematic_syllables(codec):
             for v in ("", nirvel_codec.SHORT_I, "\u0940", "\u0941", "\u0942", "\u0943", "\u0947",
                       "\u0948"):
                 out.append(pair + v)
-            for v in ("\u0947", "\u0948"):   # े ै with ं: shaping draws the two as one glyph
-                out.append(pair + v + "\u0902")
     for v in sorted(nirvel_codec.INDEPENDENT_VOWELS):
         for m in mods:
             out.append(v + m)
@@ -462,6 +460,32 @@ def sign_mod_rules(codec, shape, advance):
     return out
 
 
+def dotted_sign_glyphs(codec, shape):
+    """For े ै and the like with ं or ँ, the one glyph shaping draws for the two, where it
+    stands exactly where the sign alone does: {(sign glyph, modifier code): glyph}. A syllable
+    glyph that draws the sign takes the dot after it into that glyph, so the dot is not hidden
+    in the sign whatever cluster carries it."""
+    carrier = "प"
+    signs = sorted({e.text for e in codec.entries.values()
+                    if e.kind == "mark" and len(e.text) == 1 and e.text in nirvel_codec.VOWEL_SIGNS})
+    mods = [(c, e.text) for c, e in sorted(codec.entries.items())
+            if e.kind == "mark" and e.text in nirvel_codec.MODIFIERS]
+    texts = [carrier + t for t in signs] + [carrier + t + m for t in signs for _, m in mods]
+    runs = shape(texts, "ne")
+    out = {}
+    for i, _ in enumerate(signs):
+        plain_run = runs[i]
+        for j, (mc, _) in enumerate(mods):
+            run = runs[len(signs) + i * len(mods) + j]
+            if len(run) != 2 or len(plain_run) != 2 or run[0]["g"] != plain_run[0]["g"]:
+                continue
+            a, b = plain_run[1], run[1]
+            if a["g"] == b["g"] or (a["ax"], a["dx"], a["dy"]) != (b["ax"], b["dx"], b["dy"]):
+                continue
+            out[(a["g"], mc)] = b["g"]
+    return out
+
+
 def lone_sign_rules(entries, shape):
     """For each sign code, the picture of the sign on a dotted circle, as shaping draws it.
 
@@ -501,7 +525,8 @@ def _g(name):
     return name
 
 
-def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None):
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None,
+                 sign_dots=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
     no letter. clusters: the three tables of cluster_rules, the glyph names of their
     forms {code: [name of each]}, the halant code and the codes of consonants."""
@@ -617,6 +642,12 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
         lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
     lines.append("} syllables;")
     lines.append("")
+    if sign_dots:
+        lines.append("lookup sign_dots {")
+        for glyph, mod, name in sorted(sign_dots):
+            lines.append(f"  sub {_g(glyph)} {_g(cmap[mod])} by {_g(name)};")
+        lines.append("} sign_dots;")
+        lines.append("")
     lines.append("lookup lone_sign {")
     for code in sorted(lone):
         lines.append(f"  sub {_g(cmap[code])} by {_g(lone_names[code])};")
@@ -640,6 +671,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     if sign_mods:
         lines.append("  lookup sign_mods;")
     lines.append("  lookup syllables;")
+    if sign_dots:
+        lines.append("  lookup sign_dots;")
     lines.append("  lookup lone_after;")
     lines.append("  lookup lone_before;")
     lines.append("} ccmp;")
