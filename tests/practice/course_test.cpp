@@ -87,18 +87,7 @@ protected:
         KernelSetUserFolder("");
         KernelSetUserFolderUsable(true);
         // A fresh window as WinMain makes it, in the same working folder.
-        xsiz = axsiz = 640;
-        ysiz = aysiz = 480;
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = WNDPROC;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        wc.lpszMenuName = szProgName;
-        wc.lpszClassName = szProgName;
-        RegisterClass(&wc);
-        window = CreateWindow(szProgName, szProgName, WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 1, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
-        drain();
+        openWindow();
         GetUserInfo();
     }
 };
