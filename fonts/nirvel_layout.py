@@ -520,30 +520,66 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                 lines.append(f"  sub {si} {_g(cmap[c])} by {_g(cmap[c])};")
             lines.append("} i_gone;")
         lines.append("")
-        lines.append("lookup halves {")
+        # Each kind of rule is a lookup of its own, reached through one rule whose classes
+        # are the union of its rules' glyphs: shaping then tries a handful of rules at a
+        # letter instead of every one, and only where a cluster of that kind stands. The
+        # kinds never match at the same place (ि is not a consonant), so the first match
+        # of the one lookup they were is unchanged.
+        first, then, gone, half, solo_r, conj_r = [], [], [], [], [], []
         for code in sorted(i_lead):
             for n, (_, ctx) in enumerate(i_lead[code]):
                 for c2, c3s in ctx:
-                    lines.append(f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+                    first.append(((code,), (c2,), f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};"))
         for code in sorted(i_then):
             for n, (_, ctx) in enumerate(i_then[code]):
                 for c1, ln, c3s in ctx:
-                    lines.append(f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
-                                 f"{si}' {cls(c3s)};")
+                    then.append(((i_names['lead', c1][ln],), (code,), f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
+                                 f"{si}' {cls(c3s)};"))
         for pair in sorted(i_head):
             a, b = pair
             for n, (_, c3s) in enumerate(i_head[pair]):
-                lines.append(f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};")
-                lines.append(f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';")
+                first.append(((a,), (b,), f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};"))
+                gone.append(((i_names['head', pair][n],), tuple(c3s), f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';"))
         for code in sorted(halves):
             for n, (_, nexts) in enumerate(halves[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")
+                half.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};"))
         for code in sorted(solo):
             for n, (_, nexts) in enumerate(solo[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};")
+                solo_r.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};"))
         for code in sorted(conj):
             for n, (_, nexts) in enumerate(conj[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};")
+                conj_r.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};"))
+        starts = {k: {c for r in rules for c in r[0]} for k, rules in
+                  (("first", first), ("half", half), ("solo", solo_r), ("conj", conj_r))}
+        if si in {_g(cmap[c]) for c in consonants}:
+            raise LayoutError("the short-i code is among the consonants: the cluster rules would meet")
+        for a, b in (("first", "solo"), ("first", "conj"), ("half", "solo"), ("half", "conj"), ("solo", "conj")):
+            if starts[a] & starts[b]:
+                raise LayoutError(f"cluster rules of two kinds start with the same code: {sorted(starts[a] & starts[b])}")
+
+        def glyphs(codes):
+            return "[" + " ".join(sorted({_g(cmap[c]) if isinstance(c, int) else _g(c) for c in codes})) + "]"
+
+        def union(rules, i):
+            return glyphs({c for r in rules for c in r[i]})
+        picks = (
+            ("first", first, lambda r: f"  sub {union(r, 0)}' lookup pick_first {hal}' {union(r, 1)} {hal} {si};"),
+            ("then", then, lambda r: f"  sub {union(r, 0)} {union(r, 1)}' lookup pick_then {hal}' {si}';"),
+            ("gone", gone, lambda r: f"  sub {union(r, 0)} {si}' lookup pick_gone {union(r, 1)}';"),
+            ("half", half, lambda r: f"  sub {union(r, 0)}' lookup pick_half {hal}' {union(r, 1)} {hal} {cons};"),
+            ("solo", solo_r, lambda r: f"  sub {union(r, 0)}' lookup pick_solo {union(r, 1)} {hal} {cons};"),
+            ("conj", conj_r, lambda r: f"  sub {union(r, 0)}' lookup pick_conj {hal}' {union(r, 1)};"),
+        )
+        for kind, rules, _ in picks:
+            if rules:
+                lines.append(f"lookup pick_{kind} {{")
+                lines.extend(r[2] for r in rules)
+                lines.append(f"}} pick_{kind};")
+        lines.append("")
+        lines.append("lookup halves {")
+        for kind, rules, reach in picks:
+            if rules:
+                lines.append(reach(rules))
         lines.append("} halves;")
         lines.append("")
     if sign_mods:
@@ -552,11 +588,25 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {_g(cmap[sc])} {_g(cmap[mc])} by {_g(name)};")
         lines.append("} sign_mods;")
         lines.append("")
-    lines.append("lookup syllables {")
-    # longest first, so that a syllable is never cut by a shorter one inside it
+    # longest first, so that a syllable is never cut by a shorter one inside it; one lookup
+    # for each first two codes, reached by a rule on those two, so that shaping tries only
+    # the syllables that can start at a letter, not all that begin with it
+    by_start = {}
     for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
-        seq = " ".join(_g(cmap[c]) for c in codes)
-        lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
+        if len(codes) < 2:
+            raise LayoutError(f"a syllable of one code: {codes}")
+        by_start.setdefault(codes[:2], []).append(codes)
+    for start in sorted(by_start):
+        lines.append(f"lookup syl_{start[0]:03d}_{start[1]:03d} {{")
+        for codes in by_start[start]:
+            seq = " ".join(_g(cmap[c]) for c in codes)
+            lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
+        lines.append(f"}} syl_{start[0]:03d}_{start[1]:03d};")
+    lines.append("")
+    lines.append("lookup syllables {")
+    for start in sorted(by_start):
+        a, b = start
+        lines.append(f"  sub {_g(cmap[a])}' lookup syl_{a:03d}_{b:03d} {_g(cmap[b])};")
     lines.append("} syllables;")
     lines.append("")
     lines.append("lookup lone_sign {")

@@ -187,6 +187,9 @@ class BuiltFace(unittest.TestCase):
             ("tkfO{F", "तपाईँ"),
             ("lS", "ङ्कि"),
             ("wd{", "धर्म"),
+            # a syllable that starts inside another's first two codes (ि then क्र)
+            (";j{lk|o", "सर्वप्रिय"),
+            ("5Jls|nJ", "छोक्रिलो"),
         ]
         for codes, text in cases:
             with self.subTest(text=text):
