@@ -459,6 +459,66 @@ def _g(name):
     return name
 
 
+def _class(glyphs):
+    return next(iter(glyphs)) if len(glyphs) == 1 else "[" + " ".join(sorted(glyphs)) + "]"
+
+
+class _Rule:
+    """A chained rule: glyph sets behind, marked (with the lookup applied there, or None), ahead."""
+
+    def __init__(self, back, marked, ahead):
+        self.back, self.marked, self.ahead = back, marked, ahead
+
+    def text(self):
+        parts = [_class(s) for s in self.back]
+        parts += [_class(s) + "'" + (f" lookup {look}" if look else "") for s, look in self.marked]
+        parts += [_class(s) for s in self.ahead]
+        return "  sub " + " ".join(parts) + ";"
+
+    def places(self):
+        """{offset from the first marked glyph: its glyphs}"""
+        out = {-1 - i: s for i, s in enumerate(reversed(self.back))}
+        for i, s in enumerate([s for s, _ in self.marked] + self.ahead):
+            out[i] = s
+        return out
+
+
+def _dispatched(name, kinds):
+    """One lookup name holding, in order, the rules of kinds [(kind, [_Rule])], as a lookup
+    for each kind reached by one rule on the union of its rules' glyphs at every place.
+
+    Shaping tries a lookup's rules one by one at each glyph: a few rules instead of thousands.
+    It draws the same only if no two kinds can match at one place, so that a kind whose rule
+    fails leaves nothing untried; that is checked here, and only the first glyph is marked in
+    the reaching rule, so that shaping goes on at the next glyph as it did."""
+    kinds = [(k, rules) for k, rules in kinds if rules]
+    reach = []
+    for kind, rules in kinds:
+        if len({(len(r.back), len(r.marked) + len(r.ahead)) for r in rules}) != 1:
+            raise LayoutError(f"the {kind} rules are not all of one shape")
+        union = {}
+        for r in rules:
+            for off, glyphs in r.places().items():
+                union[off] = union.get(off, frozenset()) | glyphs
+        reach.append((kind, union))
+    for i, (ka, a) in enumerate(reach):
+        for kb, b in reach[i + 1:]:
+            if not any(off in b and not (a[off] & b[off]) for off in a):
+                raise LayoutError(f"the {ka} and {kb} rules can match at one place")
+    lines = []
+    for kind, rules in kinds:
+        lines.append(f"lookup {name}_{kind} {{")
+        lines.extend(r.text() for r in rules)
+        lines.append(f"}} {name}_{kind};")
+    lines.append(f"lookup {name} {{")
+    for kind, union in reach:
+        back = [union[off] for off in sorted(o for o in union if o < 0)]
+        ahead = [union[off] for off in sorted(o for o in union if o > 0)]
+        lines.append(_Rule(back, [(union[0], f"{name}_{kind}")], ahead).text())
+    lines.append(f"}} {name};")
+    return lines
+
+
 def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
     no letter. clusters: the three tables of cluster_rules, the glyph names of their
@@ -472,10 +532,6 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     if clusters:
         halves, solo, conj, names, halant, consonants, codec_short_i, short_i = clusters
         hal = _g(cmap[halant])
-        cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
-
-        def cls(codes):
-            return "[" + " ".join(sorted({_g(cmap[c]) for c in codes})) + "]"
         # one lookup for each width a code's half form takes: the n-th form of every code
         forms = max([len(v) for d in (halves, solo, conj) for v in d.values()] or [0])
         for n in range(forms):
@@ -520,67 +576,35 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                 lines.append(f"  sub {si} {_g(cmap[c])} by {_g(cmap[c])};")
             lines.append("} i_gone;")
         lines.append("")
-        # Each kind of rule is a lookup of its own, reached through one rule whose classes
-        # are the union of its rules' glyphs: shaping then tries a handful of rules at a
-        # letter instead of every one, and only where a cluster of that kind stands. The
-        # kinds never match at the same place (ि is not a consonant), so the first match
-        # of the one lookup they were is unchanged.
+        def g(codes):
+            return frozenset(_g(cmap[c]) for c in codes)
+        H, SI, CONS = frozenset([hal]), frozenset([si]), g(consonants)
         first, then, gone, half, solo_r, conj_r = [], [], [], [], [], []
         for code in sorted(i_lead):
             for n, (_, ctx) in enumerate(i_lead[code]):
                 for c2, c3s in ctx:
-                    first.append(((code,), (c2,), f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};"))
+                    first.append(_Rule([], [(g([code]), f"i_lead_{n}"), (H, None)], [g([c2]), H, SI, g(c3s)]))
         for code in sorted(i_then):
             for n, (_, ctx) in enumerate(i_then[code]):
                 for c1, ln, c3s in ctx:
-                    then.append(((i_names['lead', c1][ln],), (code,), f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
-                                 f"{si}' {cls(c3s)};"))
+                    then.append(_Rule([frozenset([_g(i_names['lead', c1][ln])])],
+                                      [(g([code]), f"i_then_{n}"), (H, None), (SI, None)], [g(c3s)]))
         for pair in sorted(i_head):
             a, b = pair
             for n, (_, c3s) in enumerate(i_head[pair]):
-                first.append(((a,), (b,), f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};"))
-                gone.append(((i_names['head', pair][n],), tuple(c3s), f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';"))
+                first.append(_Rule([], [(g([a]), f"i_head_{n}"), (H, None), (g([b]), None), (H, None)], [SI, g(c3s)]))
+                gone.append(_Rule([frozenset([_g(i_names['head', pair][n])])], [(SI, "i_gone"), (g(c3s), None)], []))
         for code in sorted(halves):
             for n, (_, nexts) in enumerate(halves[code]):
-                half.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};"))
+                half.append(_Rule([], [(g([code]), f"half_form_{n}"), (H, None)], [g(nexts), H, CONS]))
         for code in sorted(solo):
             for n, (_, nexts) in enumerate(solo[code]):
-                solo_r.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};"))
+                solo_r.append(_Rule([], [(g([code]), f"solo_form_{n}")], [g(nexts), H, CONS]))
         for code in sorted(conj):
             for n, (_, nexts) in enumerate(conj[code]):
-                conj_r.append(((code,), tuple(nexts), f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};"))
-        starts = {k: {c for r in rules for c in r[0]} for k, rules in
-                  (("first", first), ("half", half), ("solo", solo_r), ("conj", conj_r))}
-        if si in {_g(cmap[c]) for c in consonants}:
-            raise LayoutError("the short-i code is among the consonants: the cluster rules would meet")
-        for a, b in (("first", "solo"), ("first", "conj"), ("half", "solo"), ("half", "conj"), ("solo", "conj")):
-            if starts[a] & starts[b]:
-                raise LayoutError(f"cluster rules of two kinds start with the same code: {sorted(starts[a] & starts[b])}")
-
-        def glyphs(codes):
-            return "[" + " ".join(sorted({_g(cmap[c]) if isinstance(c, int) else _g(c) for c in codes})) + "]"
-
-        def union(rules, i):
-            return glyphs({c for r in rules for c in r[i]})
-        picks = (
-            ("first", first, lambda r: f"  sub {union(r, 0)}' lookup pick_first {hal}' {union(r, 1)} {hal} {si};"),
-            ("then", then, lambda r: f"  sub {union(r, 0)} {union(r, 1)}' lookup pick_then {hal}' {si}';"),
-            ("gone", gone, lambda r: f"  sub {union(r, 0)} {si}' lookup pick_gone {union(r, 1)}';"),
-            ("half", half, lambda r: f"  sub {union(r, 0)}' lookup pick_half {hal}' {union(r, 1)} {hal} {cons};"),
-            ("solo", solo_r, lambda r: f"  sub {union(r, 0)}' lookup pick_solo {union(r, 1)} {hal} {cons};"),
-            ("conj", conj_r, lambda r: f"  sub {union(r, 0)}' lookup pick_conj {hal}' {union(r, 1)};"),
-        )
-        for kind, rules, _ in picks:
-            if rules:
-                lines.append(f"lookup pick_{kind} {{")
-                lines.extend(r[2] for r in rules)
-                lines.append(f"}} pick_{kind};")
-        lines.append("")
-        lines.append("lookup halves {")
-        for kind, rules, reach in picks:
-            if rules:
-                lines.append(reach(rules))
-        lines.append("} halves;")
+                conj_r.append(_Rule([], [(g([code]), f"half_form_{n}"), (H, None)], [g(nexts)]))
+        lines.extend(_dispatched("halves", [("first", first), ("then", then), ("gone", gone),
+                                            ("half", half), ("solo", solo_r), ("conj", conj_r)]))
         lines.append("")
     if sign_mods:
         lines.append("lookup sign_mods {")
