@@ -16,26 +16,10 @@
 
 namespace {
 
-class Scratch {
+// The word lists are found among the built lessons.
+class Scratch : public BenchScratch {
 public:
-    Scratch() {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) old = cwd;
-        char tmpl[] = "/tmp/kelvaran-bench-XXXXXX";
-        if (mkdtemp(tmpl) && chdir(tmpl) == 0) dir = tmpl;
-        KernelSetUserFolder(dir);
-        KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons");
-    }
-    ~Scratch() {
-        HistoryClose();
-        KernelSetUserFolder("");
-        if (!old.empty() && chdir(old.c_str()) != 0) std::abort();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-
-private:
-    std::string old, dir;
+    Scratch() { KernelSetDataFolder(KELVARAN_BINARY_DIR "/lessons"); }
 };
 
 // A learner who has typed the rows of rowGroup, missing d (m in Devanagari) often.

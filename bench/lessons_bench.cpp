@@ -16,24 +16,6 @@
 
 namespace {
 
-// A scratch working directory for the run of one benchmark.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) old = cwd;
-        char tmpl[] = "/tmp/kelvaran-bench-XXXXXX";
-        if (mkdtemp(tmpl) && chdir(tmpl) == 0) dir = tmpl;
-    }
-    ~ScratchDir() {
-        if (!old.empty() && chdir(old.c_str()) != 0) std::abort();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-
-private:
-    std::string old, dir;
-};
 
 const char kLesson[] =
     "dad ask a lad ask all add fall hall lass sad glad flag gash lash dash flash salad "
@@ -49,7 +31,7 @@ void layOut() {
 }
 
 void BM_TextWriterCorrectKey(benchmark::State& state) {
-    ScratchDir scratch;
+    BenchScratch scratch;
     HeadlessHost host;
     const HWND h = BenchWindow(host, 640, 441);
     layOut();
@@ -73,7 +55,7 @@ BENCHMARK(BM_TextWriterCorrectKey)->Unit(benchmark::kMicrosecond);
 // Lines of the lesson file, from the working directory or from the installed lesson folder
 // (the working directory is searched first, without regard to letter case).
 void BM_GetFromFile(benchmark::State& state) {
-    ScratchDir scratch;
+    BenchScratch scratch;
     HeadlessHost host;
     BenchWindow(host, 640, 441);
     const bool installed = state.range(0) == 1;

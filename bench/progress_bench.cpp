@@ -18,26 +18,6 @@
 
 namespace {
 
-class Scratch {
-public:
-    Scratch() {
-        char cwd[4096];
-        if (getcwd(cwd, sizeof cwd)) old = cwd;
-        char tmpl[] = "/tmp/kelvaran-bench-XXXXXX";
-        if (mkdtemp(tmpl) && chdir(tmpl) == 0) dir = tmpl;
-        KernelSetUserFolder(dir);
-    }
-    ~Scratch() {
-        HistoryClose();
-        KernelSetUserFolder("");
-        if (!old.empty() && chdir(old.c_str()) != 0) std::abort();
-        std::error_code ec;
-        if (!dir.empty()) std::filesystem::remove_all(dir, ec);
-    }
-
-private:
-    std::string old, dir;
-};
 
 const char kLesson[] =
     "dad ask a lad ask all add fall hall lass sad glad flag gash lash dash flash salad "
@@ -59,7 +39,7 @@ HWND startExercise(HeadlessHost& host) {
 
 // A wrong key: the worst single key, since the wrong-key panel changes every time.
 void BM_TextWriterWrongKey(benchmark::State& state) {
-    Scratch scratch;
+    BenchScratch scratch;
     HeadlessHost host;
     const HWND h = startExercise(host);
     const HDC dc = GetDC(h);
@@ -75,7 +55,7 @@ BENCHMARK(BM_TextWriterWrongKey)->Unit(benchmark::kMicrosecond);
 // counts written in one transaction, the next line read and shown.
 // Arg 0: no user chosen, so the line is counted but not recorded, for comparison.
 void BM_TextWriterLineEndingKey(benchmark::State& state) {
-    Scratch scratch;
+    BenchScratch scratch;
     HeadlessHost host;
     const HWND h = startExercise(host);
     if (state.range(0) == 0) iSele1 = 10;
@@ -111,7 +91,7 @@ BENCHMARK(BM_ProgressKeyRight)->Unit(benchmark::kNanosecond);
 
 // One line of 23 characters with 15 codes and 3 slips, its transaction committed (WAL).
 void BM_HistoryRecordLine(benchmark::State& state) {
-    Scratch scratch;
+    BenchScratch scratch;
     HistoryLine line;
     std::strcpy(line.name, "Bench");
     line.chars = 23;
@@ -132,7 +112,7 @@ BENCHMARK(BM_HistoryRecordLine)->Unit(benchmark::kMicrosecond);
 // Opening the file at a lesson start: a new file made with its schema, or one of 2000 lines
 // checked (the quick check runs once a run).
 void BM_HistoryOpen(benchmark::State& state) {
-    Scratch scratch;
+    BenchScratch scratch;
     const bool filled = state.range(0) == 1;
     if (filled) {
         HistoryLine line;

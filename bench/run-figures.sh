@@ -143,7 +143,8 @@ typing_setup() {
     sleep 0.7
     [ "${2:-n}" = e ] && { xdotool mousemove "$(at 590)" "$(at 58)" click 1; sleep 0.5; }  # the English flag
     xdotool key alt+l; sleep 0.3; xdotool key h; sleep 0.3; xdotool key 1; sleep 1
-    xdotool key Return; sleep 1  # the user dialog, once
+    xdotool key Return; sleep 0.7  # the user dialog, once: its blank row asks for a name
+    xdotool type Bench; xdotool key Return; sleep 1
     typed_text=$(lesson_text "kelv1${2:-n}11.lsn")
     typed_region="0 $(at 735) $(at 1920) $(at 55)"
     ;;

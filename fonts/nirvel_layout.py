@@ -525,6 +525,66 @@ def _g(name):
     return name
 
 
+def _class(glyphs):
+    return next(iter(glyphs)) if len(glyphs) == 1 else "[" + " ".join(sorted(glyphs)) + "]"
+
+
+class _Rule:
+    """A chained rule: glyph sets behind, marked (with the lookup applied there, or None), ahead."""
+
+    def __init__(self, back, marked, ahead):
+        self.back, self.marked, self.ahead = back, marked, ahead
+
+    def text(self):
+        parts = [_class(s) for s in self.back]
+        parts += [_class(s) + "'" + (f" lookup {look}" if look else "") for s, look in self.marked]
+        parts += [_class(s) for s in self.ahead]
+        return "  sub " + " ".join(parts) + ";"
+
+    def places(self):
+        """{offset from the first marked glyph: its glyphs}"""
+        out = {-1 - i: s for i, s in enumerate(reversed(self.back))}
+        for i, s in enumerate([s for s, _ in self.marked] + self.ahead):
+            out[i] = s
+        return out
+
+
+def _dispatched(name, kinds):
+    """One lookup name holding, in order, the rules of kinds [(kind, [_Rule])], as a lookup
+    for each kind reached by one rule on the union of its rules' glyphs at every place.
+
+    Shaping tries a lookup's rules one by one at each glyph: a few rules instead of thousands.
+    It draws the same only if no two kinds can match at one place, so that a kind whose rule
+    fails leaves nothing untried; that is checked here, and only the first glyph is marked in
+    the reaching rule, so that shaping goes on at the next glyph as it did."""
+    kinds = [(k, rules) for k, rules in kinds if rules]
+    reach = []
+    for kind, rules in kinds:
+        if len({(len(r.back), len(r.marked) + len(r.ahead)) for r in rules}) != 1:
+            raise LayoutError(f"the {kind} rules are not all of one shape")
+        union = {}
+        for r in rules:
+            for off, glyphs in r.places().items():
+                union[off] = union.get(off, frozenset()) | glyphs
+        reach.append((kind, union))
+    for i, (ka, a) in enumerate(reach):
+        for kb, b in reach[i + 1:]:
+            if not any(off in b and not (a[off] & b[off]) for off in a):
+                raise LayoutError(f"the {ka} and {kb} rules can match at one place")
+    lines = []
+    for kind, rules in kinds:
+        lines.append(f"lookup {name}_{kind} {{")
+        lines.extend(r.text() for r in rules)
+        lines.append(f"}} {name}_{kind};")
+    lines.append(f"lookup {name} {{")
+    for kind, union in reach:
+        back = [union[off] for off in sorted(o for o in union if o < 0)]
+        ahead = [union[off] for off in sorted(o for o in union if o > 0)]
+        lines.append(_Rule(back, [(union[0], f"{name}_{kind}")], ahead).text())
+    lines.append(f"}} {name};")
+    return lines
+
+
 def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None,
                  sign_dots=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
@@ -539,10 +599,6 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     if clusters:
         halves, solo, conj, names, halant, consonants, codec_short_i, short_i = clusters
         hal = _g(cmap[halant])
-        cons = "[" + " ".join(sorted({_g(cmap[c]) for c in consonants})) + "]"
-
-        def cls(codes):
-            return "[" + " ".join(sorted({_g(cmap[c]) for c in codes})) + "]"
         # one lookup for each width a code's half form takes: the n-th form of every code
         forms = max([len(v) for d in (halves, solo, conj) for v in d.values()] or [0])
         for n in range(forms):
@@ -594,40 +650,46 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                 lines.append(f"  sub {si} {_g(cmap[c])} by {_g(cmap[c])};")
             lines.append("} i_gone;")
         lines.append("")
-        lines.append("lookup halves {")
+        def g(codes):
+            return frozenset(_g(cmap[c]) for c in codes)
+        H, SI, CONS = frozenset([hal]), frozenset([si]), g(consonants)
+        first, then, gone, half, solo_r, conj_r = [], [], [], [], [], []
         for code in sorted(i_lead):
             for n, (_, ctx) in enumerate(i_lead[code]):
                 for c2, c3s in ctx:
-                    lines.append(f"  sub {_g(cmap[code])}' lookup i_lead_{n} {hal}' {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+                    first.append(_Rule([], [(g([code]), f"i_lead_{n}"), (H, None)], [g([c2]), H, SI, g(c3s)]))
+        isolo, join = [], []
         for code in sorted(i_solo):
             for n, (_, ctx) in enumerate(i_solo[code]):
                 for c2, c3s in ctx:
-                    lines.append(f"  sub {_g(cmap[code])}' lookup i_solo_{n} {_g(cmap[c2])} {hal} {si} {cls(c3s)};")
+                    isolo.append(_Rule([], [(g([code]), f"i_solo_{n}")], [g([c2]), H, SI, g(c3s)]))
         for code in sorted(i_join):
             for c1, ln, c3s in i_join[code]:
                 kind = "solo" if ("solo", c1) in i_names and c1 in i_solo else "lead"
-                lines.append(f"  sub {_g(i_names[kind, c1][ln])} {_g(cmap[code])} {hal} {si}' lookup i_gone "
-                             f"{cls(c3s)}';")
+                join.append(_Rule([frozenset([_g(i_names[kind, c1][ln])]), g([code]), H],
+                                  [(SI, "i_gone"), (g(c3s), None)], []))
         for code in sorted(i_then):
             for n, (_, ctx) in enumerate(i_then[code]):
                 for c1, ln, c3s in ctx:
-                    lines.append(f"  sub {_g(i_names['lead', c1][ln])} {_g(cmap[code])}' lookup i_then_{n} {hal}' "
-                                 f"{si}' {cls(c3s)};")
+                    then.append(_Rule([frozenset([_g(i_names['lead', c1][ln])])],
+                                      [(g([code]), f"i_then_{n}"), (H, None), (SI, None)], [g(c3s)]))
         for pair in sorted(i_head):
             a, b = pair
             for n, (_, c3s) in enumerate(i_head[pair]):
-                lines.append(f"  sub {_g(cmap[a])}' lookup i_head_{n} {hal}' {_g(cmap[b])}' {hal}' {si} {cls(c3s)};")
-                lines.append(f"  sub {_g(i_names['head', pair][n])} {si}' lookup i_gone {cls(c3s)}';")
+                first.append(_Rule([], [(g([a]), f"i_head_{n}"), (H, None), (g([b]), None), (H, None)], [SI, g(c3s)]))
+                gone.append(_Rule([frozenset([_g(i_names['head', pair][n])])], [(SI, "i_gone"), (g(c3s), None)], []))
         for code in sorted(halves):
             for n, (_, nexts) in enumerate(halves[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)} {hal} {cons};")
+                half.append(_Rule([], [(g([code]), f"half_form_{n}"), (H, None)], [g(nexts), H, CONS]))
         for code in sorted(solo):
             for n, (_, nexts) in enumerate(solo[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup solo_form_{n} {cls(nexts)} {hal} {cons};")
+                solo_r.append(_Rule([], [(g([code]), f"solo_form_{n}")], [g(nexts), H, CONS]))
         for code in sorted(conj):
             for n, (_, nexts) in enumerate(conj[code]):
-                lines.append(f"  sub {_g(cmap[code])}' lookup half_form_{n} {hal}' {cls(nexts)};")
-        lines.append("} halves;")
+                conj_r.append(_Rule([], [(g([code]), f"half_form_{n}"), (H, None)], [g(nexts)]))
+        lines.extend(_dispatched("halves", [("first", first), ("isolo", isolo), ("join", join),
+                                            ("then", then), ("gone", gone),
+                                            ("half", half), ("solo", solo_r), ("conj", conj_r)]))
         lines.append("")
     if sign_mods:
         lines.append("lookup sign_mods {")
@@ -635,11 +697,25 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {_g(cmap[sc])} {_g(cmap[mc])} by {_g(name)};")
         lines.append("} sign_mods;")
         lines.append("")
-    lines.append("lookup syllables {")
-    # longest first, so that a syllable is never cut by a shorter one inside it
+    # longest first, so that a syllable is never cut by a shorter one inside it; one lookup
+    # for each first two codes, reached by a rule on those two, so that shaping tries only
+    # the syllables that can start at a letter, not all that begin with it
+    by_start = {}
     for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
-        seq = " ".join(_g(cmap[c]) for c in codes)
-        lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
+        if len(codes) < 2:
+            raise LayoutError(f"a syllable of one code: {codes}")
+        by_start.setdefault(codes[:2], []).append(codes)
+    for start in sorted(by_start):
+        lines.append(f"lookup syl_{start[0]:03d}_{start[1]:03d} {{")
+        for codes in by_start[start]:
+            seq = " ".join(_g(cmap[c]) for c in codes)
+            lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
+        lines.append(f"}} syl_{start[0]:03d}_{start[1]:03d};")
+    lines.append("")
+    lines.append("lookup syllables {")
+    for start in sorted(by_start):
+        a, b = start
+        lines.append(f"  sub {_g(cmap[a])}' lookup syl_{a:03d}_{b:03d} {_g(cmap[b])};")
     lines.append("} syllables;")
     lines.append("")
     if sign_dots:

@@ -18,6 +18,7 @@ from fontTools.pens.boundsPen import BoundsPen  # noqa: E402
 from fontTools.ttLib import TTFont  # noqa: E402
 
 import build_nirvel  # noqa: E402
+import nirvel_layout  # noqa: E402
 import nirvel_keymap  # noqa: E402
 
 FONT = os.environ.get("NIRVEL_FONT", "")
@@ -187,6 +188,9 @@ class BuiltFace(unittest.TestCase):
             ("tkfO{F", "तपाईँ"),
             ("lS", "ङ्कि"),
             ("wd{", "धर्म"),
+            # a syllable that starts inside another's first two codes (ि then क्र)
+            (";j{lk|o", "सर्वप्रिय"),
+            ("5Jls|nJ", "छोक्रिलो"),
         ]
         for codes, text in cases:
             with self.subTest(text=text):
@@ -269,6 +273,36 @@ class Generator(unittest.TestCase):
             a = ink(moved, moved.getBestCmap()[39])
             b = ink(plain, plain.getBestCmap()[39])
         self.assertEqual((a[0] - b[0], a[1] - b[1]), (30, -40))
+
+
+class Dispatch(unittest.TestCase):
+    """Rules split into a lookup per kind draw the same only if no two kinds meet at one place."""
+
+    def rule(self, back, marked, ahead):
+        sets = [frozenset(x.split()) for x in back], [(frozenset(x.split()), None) for x in marked], \
+            [frozenset(x.split()) for x in ahead]
+        return nirvel_layout._Rule(*sets)
+
+    def test_kinds_that_can_meet_are_refused(self):
+        cases = [
+            # (kind a, kind b, can they meet)
+            ((["k"], ["h", "s"]), (["k"], ["h", "m"]), False),   # apart at the last place
+            ((["k"], ["h", "s"]), (["k t"], ["h", "s m"]), True),
+            ((["k"], ["h"]), (["k"], ["h", "s"]), True),         # one is a start of the other
+            ((["k"], ["h"], ["q"]), (["k"], ["h"], ["p"]), False),  # apart behind
+        ]
+        for a, b, meet in cases:
+            a_back, b_back = (a[2] if len(a) > 2 else []), (b[2] if len(b) > 2 else [])
+            ra = self.rule(a_back, a[0], a[1])
+            rb = self.rule(b_back, b[0], b[1])
+            with self.subTest(a=a, b=b):
+                if meet:
+                    with self.assertRaises(nirvel_layout.LayoutError):
+                        nirvel_layout._dispatched("x", [("a", [ra]), ("b", [rb])])
+                else:
+                    text = "\n".join(nirvel_layout._dispatched("x", [("a", [ra]), ("b", [rb])]))
+                    self.assertIn("lookup x_a", text)
+                    self.assertIn("lookup x_b", text)
 
 
 if __name__ == "__main__":

@@ -8,6 +8,10 @@
 
 void TutorTest::SetUp() {
     HeadlessTest::SetUp();
+    openWindow();
+}
+
+void TutorTest::openWindow() {
     xsiz = axsiz = 640;
     ysiz = aysiz = 480;
     WNDCLASS wc{};

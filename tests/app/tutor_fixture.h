@@ -11,6 +11,8 @@ class TutorTest : public HeadlessTest {
 protected:
     // The main window as WinMain makes it (640 x 480 screen: client 640 x 441), first paint done.
     void SetUp() override;
+    // The main window as WinMain makes it on that screen, its first paint done (SetUp's).
+    void openWindow();
 
     void command(UINT id) { SendMessage(window, WM_COMMAND, id, 0); }
     void click(int x, int y) { SendMessage(window, WM_LBUTTONDOWN, 1, MAKELONG(x, y)); }

@@ -16,6 +16,7 @@
 #include "lessons/lessons.h"
 #include "platform/host.h"
 #include "platform/user/dialog_private.h"
+#include "practice/first_history.h"
 #include "practice/course.h"
 #include "progress/history.h"
 #include "resources/resources.h"
@@ -86,18 +87,7 @@ protected:
         KernelSetUserFolder("");
         KernelSetUserFolderUsable(true);
         // A fresh window as WinMain makes it, in the same working folder.
-        xsiz = axsiz = 640;
-        ysiz = aysiz = 480;
-        WNDCLASS wc{};
-        wc.style = CS_HREDRAW | CS_VREDRAW;
-        wc.lpfnWndProc = WNDPROC;
-        wc.hbrBackground = GetStockObject(WHITE_BRUSH);
-        wc.lpszMenuName = szProgName;
-        wc.lpszClassName = szProgName;
-        RegisterClass(&wc);
-        window = CreateWindow(szProgName, szProgName, WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, 0, 0, 1, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
-        drain();
+        openWindow();
         GetUserInfo();
     }
 };
@@ -111,15 +101,7 @@ TEST_F(Course, ALessonChosenAgainGoesOnAtTheLineItWasLeftPerUserAndScript) {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(kHistoryFile, &db), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db,
-                               "CREATE TABLE lines(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, slot INTEGER NOT NULL,"
-                               " name TEXT NOT NULL, script TEXT NOT NULL, row_group INTEGER NOT NULL, level INTEGER NOT NULL,"
-                               " variant INTEGER NOT NULL, chars INTEGER NOT NULL, ticks INTEGER NOT NULL, speed REAL,"
-                               " wrong INTEGER NOT NULL);"
-                               "CREATE TABLE keys(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
-                               " expected INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY(slot, script, code));"
-                               "CREATE TABLE slips(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
-                               " typed INTEGER NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(slot, script, code, typed));"
-                               "PRAGMA user_version = 1;",
+                               kFirstHistorySchema,
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);

@@ -13,6 +13,7 @@
 #include "lessons/lessons.h"
 #include "practice/weakkeys.h"
 #include "progress/history.h"
+#include "practice/first_history.h"
 #include "progress/weakness.h"
 #include "support/headless.h"
 
@@ -222,16 +223,8 @@ TEST_F(Drill, KeyTimesAreSmoothedAndAnOldHistoryGainsTheirTable) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(kHistoryFile, &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE lines(id INTEGER PRIMARY KEY, at INTEGER NOT NULL, slot INTEGER NOT NULL,"
-                           " name TEXT NOT NULL, script TEXT NOT NULL, row_group INTEGER NOT NULL, level INTEGER NOT NULL,"
-                           " variant INTEGER NOT NULL, chars INTEGER NOT NULL, ticks INTEGER NOT NULL, speed REAL,"
-                           " wrong INTEGER NOT NULL);"
-                           "CREATE TABLE keys(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
-                           " expected INTEGER NOT NULL, wrong INTEGER NOT NULL, PRIMARY KEY(slot, script, code));"
-                           "CREATE TABLE slips(slot INTEGER NOT NULL, script TEXT NOT NULL, code INTEGER NOT NULL,"
-                           " typed INTEGER NOT NULL, count INTEGER NOT NULL, PRIMARY KEY(slot, script, code, typed));"
-                           "INSERT INTO lines VALUES(1, 0, 0, 'Asha', 'e', 2, 1, 1, 20, 100, 30, 0);"
-                           "PRAGMA user_version = 1;",
+                           (std::string(kFirstHistorySchema) +
+                            "INSERT INTO lines VALUES(1, 0, 0, 'Asha', 'e', 2, 1, 1, 20, 100, 30, 0);").c_str(),
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     sqlite3_close(db);
