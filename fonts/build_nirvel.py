@@ -246,6 +246,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     shown = [t for t, codes in codec.table.items() if len(codes) == 1 and len(t) == 1
              and t in nirvel_codec.CONSONANTS and t not in with_half and t != nirvel_codec.RA]
     syllables += nirvel_layout.reph_syllables(codec, shown)
+    syllables += nirvel_layout.reph_cluster_syllables(codec, shape)
     ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
                                              lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
     lig_names = {}
@@ -262,9 +263,9 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
                 name = f"{prefix_}.{code:03d}.{n}"
                 add_composite(font, name, parts, width)
                 names.setdefault(code, []).append(name)
-    i_lead, i_then, i_head = nirvel_layout.short_i_rules(codec, shape)
+    i_lead, i_then, i_head, i_solo, i_join = nirvel_layout.short_i_rules(codec, shape)
     i_names = {}
-    for kind, table in (("lead", i_lead), ("then", i_then), ("head", i_head)):
+    for kind, table in (("lead", i_lead), ("then", i_then), ("head", i_head), ("solo", i_solo)):
         for key in sorted(table):
             for n, ((parts, width), _) in enumerate(table[key]):
                 tag = f"{key:03d}" if kind != "head" else f"{key[0]:03d}.{key[1]:03d}"
@@ -274,7 +275,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
     consonants = [c for c, e in codec.entries.items()
                   if e.kind == "base" and e.text[0] in nirvel_codec.CONSONANTS]
     clusters = (halves, solo, conj, names, codec.halant_code, consonants,
-                codec.prebase[nirvel_codec.SHORT_I], (i_lead, i_then, i_head, i_names))
+                codec.prebase[nirvel_codec.SHORT_I], (i_lead, i_then, i_head, i_solo, i_join, i_names))
 
     lone, where = nirvel_layout.lone_sign_rules(entries, shape)
     # Shaping ◌्र gives a halant and a whole र; the rakar stroke itself, hanging as under a
@@ -297,7 +298,29 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
             codec, shape, lambda c: hmtx[cmap[c]][0]).items()):
         sign_mods[(sc, mc)] = f"signmod.{sc:03d}.{mc:03d}"
         add_composite(font, sign_mods[(sc, mc)], parts, width)
-    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods)
+    dots = nirvel_layout.dotted_sign_glyphs(codec, shape)
+    sign_dots = []
+    for e in entries:
+        parts = parts_of(cmap[e.code])
+        for (sign, mc), both in sorted(dots.items()):
+            if e.kind == "mark" and [g for g, _, _ in parts] == [sign]:
+                name = f"sdot.{e.code:03d}.{mc:03d}"
+                add_composite(font, name, [(both,) + parts[0][1:]], 0)
+                sign_dots.append((cmap[e.code], mc, name))
+    for codes in sorted(ligatures, key=lambda c: (len(c), c)):
+        parts, width = ligatures[codes]
+        if any(c in mods for c in codes for mods in [{mc for _, mc in dots}]):
+            continue
+        for (sign, mc), both in sorted(dots.items()):
+            hits = [k for k, (g, _, _) in enumerate(parts) if g == sign]
+            if len(hits) != 1:
+                continue
+            k = hits[0]
+            name = f"sdot.{lig_names[codes][4:]}.{mc:03d}"
+            add_composite(font, name, parts[:k] + [(both,) + parts[k][1:]] + parts[k + 1:], width)
+            sign_dots.append((lig_names[codes], mc, name))
+    return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods,
+                                      sign_dots)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -336,7 +359,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "signmod."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod.", "sdot."))})
 
     opts = subset.Options()
     opts.glyph_names = True

@@ -86,6 +86,22 @@ def reph_syllables(codec, shown):
     return out
 
 
+def reph_cluster_syllables(codec, shape):
+    """A reph over three letters where the first two join into one form (ल्ड): shaping puts the
+    reph over that form, which shows the halant before the third letter, not at the end."""
+    H = nirvel_codec.HALANT
+    simple = sorted(t for t, codes in codec.table.items()
+                    if len(codes) == 1 and len(t) == 1 and t in nirvel_codec.CONSONANTS)
+    pairs = [a + H + b for a in simple for b in simple]
+    joined = [p for p, run in zip(pairs, shape(pairs, "ne")) if len(shaped_picture(run)[0]) == 1]
+    out = []
+    for p in joined:
+        for c in simple:
+            for v in ("", "\u093e", "\u0940", "\u0947"):
+                out.append(nirvel_codec.REPH + p + H + c + v)
+    return out
+
+
 def systematic_syllables(codec):
     """Every letter with every sign and modifier, with reph and rakar; every pair of consonants,
     also under a reph."""
@@ -327,7 +343,11 @@ def short_i_rules(codec, shape):
     Returns the pictures, each with the letters it is for:
       lead  {code of C1: [(picture, [(code of C2, [codes of C3])])]}   C1 halant
       then  {code of C2: [(picture, [(code of C1, index of its lead, [codes of C3])])]}
-      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant"""
+      head  {(code of C1, code of C2): [(picture, [codes of C3])]}     C1 halant C2 halant
+      solo  {half form key of C1: [(picture, [(code of C2, [codes of C3])])]}   as lead
+      join  {code of C2: [(code of C1 or its key, index of its lead or solo, [codes of C3])]}
+    Where C2 C3 join into one form (स्थ), C1 (and its halant) becomes ि with C1's half form and
+    the ि code goes, so that the syllable rules draw C2 C3 as they stand."""
     H = nirvel_codec.HALANT
     singles = {}
     for c, e in sorted(codec.entries.items()):
@@ -336,8 +356,11 @@ def short_i_rules(codec, shape):
     letters = sorted(singles)
     k = len(letters)
     runs = shape([a + H + b + H + c + nirvel_codec.SHORT_I for a in letters for b in letters for c in letters]
-                 + letters, "ne")
-    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:])}
+                 + letters + [b + H + c for b in letters for c in letters], "ne")
+    alone = {c: shaped_picture(r) for c, r in zip(letters, runs[k ** 3:k ** 3 + k])}
+    pairs = {(b, c): shaped_picture(r)
+             for (b, c), r in zip([(b, c) for b in letters for c in letters], runs[k ** 3 + k:])}
+    solo_key = {codec.entries[c].text[0]: c for c in sorted(codec.half_forms)}
 
     def add(groups, picture):
         """The index of picture among groups [(picture, contexts)], added when new."""
@@ -354,7 +377,7 @@ def short_i_rules(codec, shape):
                 return
         contexts.append((key, [value]))
 
-    lead, then, head = {}, {}, {}
+    lead, then, head, solo, join = {}, {}, {}, {}, {}
     for i, a in enumerate(letters):
         for j, b in enumerate(letters):
             for m, c in enumerate(letters):
@@ -365,6 +388,22 @@ def short_i_rules(codec, shape):
                 tail = alone[c]
                 n = len(tail[0])
                 if any(g in (DOTTED_CIRCLE, ".notdef") or "virama" in g for g, _, _ in pic):
+                    continue
+                pair = pairs[(b, c)]
+                if len(pair[0]) == 1 and len(pic) == 3:
+                    # C2 C3 join into one form (स्थ): ि with C1's half form, then the pair as it
+                    # stands once the ि code is out of it
+                    start = pic[2][1] - pair[0][0][1]
+                    moved = ([(g, x - start, y) for g, x, y in pic[2:]], width - start)
+                    if same_picture(moved, pair):
+                        ca, cb, cc = singles[a], singles[b], singles[c]
+                        ln = add(lead.setdefault(ca, []), (pic[:2], start))
+                        into(lead[ca][ln][1], cb, cc)
+                        into(join.setdefault(cb, []), (ca, ln), cc)
+                        if a in solo_key:
+                            sn = add(solo.setdefault(solo_key[a], []), (pic[:2], start))
+                            into(solo[solo_key[a]][sn][1], cb, cc)
+                            into(join.setdefault(cb, []), (solo_key[a], sn), cc)
                     continue
                 if len(pic) < n + 2:
                     continue
@@ -386,7 +425,8 @@ def short_i_rules(codec, shape):
                     hn = add(head.setdefault((ca, cb), []), (body, start))
                     head[(ca, cb)][hn][1].append(cc)
     then = {b: [(p, [(ca, ln, cs) for (ca, ln), cs in ctx]) for p, ctx in forms] for b, forms in then.items()}
-    return lead, then, head
+    join = {b: [(ca, ln, cs) for (ca, ln), cs in ctx] for b, ctx in join.items()}
+    return lead, then, head, solo, join
 
 
 def sign_mod_rules(codec, shape, advance):
@@ -417,6 +457,32 @@ def sign_mod_rules(codec, shape, advance):
             if run[1]["dx"] != plain_run[1]["dx"] or run[1]["dy"] != plain_run[1]["dy"]:
                 continue
             out[(sc, mc)] = ([(run[1]["g"], run[1]["dx"], run[1]["dy"])], run[1]["ax"])
+    return out
+
+
+def dotted_sign_glyphs(codec, shape):
+    """For े ै and the like with ं or ँ, the one glyph shaping draws for the two, where it
+    stands exactly where the sign alone does: {(sign glyph, modifier code): glyph}. A syllable
+    glyph that draws the sign takes the dot after it into that glyph, so the dot is not hidden
+    in the sign whatever cluster carries it."""
+    carrier = "प"
+    signs = sorted({e.text for e in codec.entries.values()
+                    if e.kind == "mark" and len(e.text) == 1 and e.text in nirvel_codec.VOWEL_SIGNS})
+    mods = [(c, e.text) for c, e in sorted(codec.entries.items())
+            if e.kind == "mark" and e.text in nirvel_codec.MODIFIERS]
+    texts = [carrier + t for t in signs] + [carrier + t + m for t in signs for _, m in mods]
+    runs = shape(texts, "ne")
+    out = {}
+    for i, _ in enumerate(signs):
+        plain_run = runs[i]
+        for j, (mc, _) in enumerate(mods):
+            run = runs[len(signs) + i * len(mods) + j]
+            if len(run) != 2 or len(plain_run) != 2 or run[0]["g"] != plain_run[0]["g"]:
+                continue
+            a, b = plain_run[1], run[1]
+            if a["g"] == b["g"] or (a["ax"], a["dx"], a["dy"]) != (b["ax"], b["dx"], b["dy"]):
+                continue
+            out[(a["g"], mc)] = b["g"]
     return out
 
 
@@ -519,7 +585,8 @@ def _dispatched(name, kinds):
     return lines
 
 
-def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None):
+def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None,
+                 sign_dots=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
     no letter. clusters: the three tables of cluster_rules, the glyph names of their
     forms {code: [name of each]}, the halant code and the codes of consonants."""
@@ -548,8 +615,14 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append(f"  sub {hal} by {hal};")  # a lookup is never empty
             lines.append(f"}} solo_form_{n};")
             lines.append("")
-        i_lead, i_then, i_head, i_names = short_i
+        i_lead, i_then, i_head, i_solo, i_join, i_names = short_i
         si = _g(cmap[codec_short_i])
+        for n in range(max([len(v) for v in i_solo.values()] or [0])):
+            lines.append(f"lookup i_solo_{n} {{")
+            for code in sorted(i_solo):
+                if n < len(i_solo[code]):
+                    lines.append(f"  sub {_g(cmap[code])} by {_g(i_names['solo', code][n])};")
+            lines.append(f"}} i_solo_{n};")
         for n in range(max([len(v) for v in i_lead.values()] or [0])):
             lines.append(f"lookup i_lead_{n} {{")
             for code in sorted(i_lead):
@@ -569,7 +642,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
                     a, b = pair
                     lines.append(f"  sub {_g(cmap[a])} {hal} {_g(cmap[b])} {hal} by {_g(i_names['head', pair][n])};")
             lines.append(f"}} i_head_{n};")
-        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs})
+        letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs} |
+                               {c for v in i_join.values() for _, _, cs in v for c in cs})
         if letters_after:
             lines.append("lookup i_gone {")
             for c in letters_after:
@@ -584,6 +658,16 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             for n, (_, ctx) in enumerate(i_lead[code]):
                 for c2, c3s in ctx:
                     first.append(_Rule([], [(g([code]), f"i_lead_{n}"), (H, None)], [g([c2]), H, SI, g(c3s)]))
+        isolo, join = [], []
+        for code in sorted(i_solo):
+            for n, (_, ctx) in enumerate(i_solo[code]):
+                for c2, c3s in ctx:
+                    isolo.append(_Rule([], [(g([code]), f"i_solo_{n}")], [g([c2]), H, SI, g(c3s)]))
+        for code in sorted(i_join):
+            for c1, ln, c3s in i_join[code]:
+                kind = "solo" if ("solo", c1) in i_names and c1 in i_solo else "lead"
+                join.append(_Rule([frozenset([_g(i_names[kind, c1][ln])]), g([code]), H],
+                                  [(SI, "i_gone"), (g(c3s), None)], []))
         for code in sorted(i_then):
             for n, (_, ctx) in enumerate(i_then[code]):
                 for c1, ln, c3s in ctx:
@@ -603,7 +687,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
         for code in sorted(conj):
             for n, (_, nexts) in enumerate(conj[code]):
                 conj_r.append(_Rule([], [(g([code]), f"half_form_{n}"), (H, None)], [g(nexts)]))
-        lines.extend(_dispatched("halves", [("first", first), ("then", then), ("gone", gone),
+        lines.extend(_dispatched("halves", [("first", first), ("isolo", isolo), ("join", join),
+                                            ("then", then), ("gone", gone),
                                             ("half", half), ("solo", solo_r), ("conj", conj_r)]))
         lines.append("")
     if sign_mods:
@@ -633,6 +718,12 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
         lines.append(f"  sub {_g(cmap[a])}' lookup syl_{a:03d}_{b:03d} {_g(cmap[b])};")
     lines.append("} syllables;")
     lines.append("")
+    if sign_dots:
+        lines.append("lookup sign_dots {")
+        for glyph, mod, name in sorted(sign_dots):
+            lines.append(f"  sub {_g(glyph)} {_g(cmap[mod])} by {_g(name)};")
+        lines.append("} sign_dots;")
+        lines.append("")
     lines.append("lookup lone_sign {")
     for code in sorted(lone):
         lines.append(f"  sub {_g(cmap[code])} by {_g(lone_names[code])};")
@@ -656,6 +747,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     if sign_mods:
         lines.append("  lookup sign_mods;")
     lines.append("  lookup syllables;")
+    if sign_dots:
+        lines.append("  lookup sign_dots;")
     lines.append("  lookup lone_after;")
     lines.append("  lookup lone_before;")
     lines.append("} ccmp;")

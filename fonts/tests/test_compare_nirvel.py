@@ -64,7 +64,7 @@ class BuiltFace(unittest.TestCase):
             verdicts = {row[0]: row[3] for row in (line.rstrip("\n").split("\t") for line in f) if row}
         for word in ("मिन्स्क", "उपल्ब्ध", "हाइपरटेक्स्ट", "टेक्स्टबुक", "इन्स्टल", "इन्स्टाग्राम",
                      "ट्रान्स्फर्मर", "एक्स्प्रेस", "कन्स्ट्रक्सन", "शाङ्क्सी", "लिङ्क्स", "मत्स्य",
-                     "स्वास्थ्य", "हार्ड्स", "जोर्ड्स", "स्प्लिट", "दिन्छौं", "पन्ध्रौं"):
+                     "स्वास्थ्य", "हार्ड्स", "जोर्ड्स", "वर्ल्ड्स", "स्प्लिट", "लण्डन्स्थित", "दिन्छौं", "पन्ध्रौं", "भन्थें", "अन्त्रें"):
             with self.subTest(word=word):
                 self.assertEqual(verdicts.get(word), "right", f"see {out}/sheet-01.png")
 
@@ -75,7 +75,7 @@ class BuiltFace(unittest.TestCase):
         rnd = random.Random(25)
         letters = [chr(c) for c in range(0x0915, 0x093a) if chr(c) not in "ऩरऱळऴ"]
         H = "\u094d"
-        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0, ""), "three-i": (3, ["ि"], 72.0, ""),
+        cases = {"three": (3, ["", "ा", "ी", "ु", "े", "ो"], 90.0, ""), "three-i": (3, ["ि"], 80.0, ""),
                  "four": (4, ["ा"], 85.0, ""), "reph": (2, ["", "ा", "ि", "ी", "ु", "े", "ो"], 85.0, "र्")}
         for name, (n, signs, goal, lead) in cases.items():
             words = set()
