@@ -216,6 +216,10 @@ def rename(font, source_name):
         name.setName(text, nid, 1, 0, 0)
 
 
+# The glyphs the layout adds, by the start of their names.
+GLYPH_PREFIXES = ("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod.", "sdot.",
+                  "nepali.")
+
 # Codes after which a sign has no letter to sit on.
 NO_BASE_TEXT = set(" ,().।०१२३४५६७८९")
 
@@ -247,14 +251,48 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
              and t in nirvel_codec.CONSONANTS and t not in with_half and t != nirvel_codec.RA]
     syllables += nirvel_layout.reph_syllables(codec, shown)
     syllables += nirvel_layout.reph_cluster_syllables(codec, shape)
+    # conjunct keys that draw the stacked form where shaping for Nepali draws another
+    keys = [e for e in entries if e.kind == "base" and nirvel_codec.HALANT in e.text and not e.options]
+    key_runs = {lang: shape([e.text for e in keys], lang) for lang in ("ne", "und")}
+    stacked = {}
+    for e, ne, und in zip(keys, key_runs["ne"], key_runs["und"]):
+        pic = nirvel_layout.shaped_picture(ne)
+        if not nirvel_layout.same_picture(pic, nirvel_layout.shaped_picture(und)) and \
+                not any(g in (nirvel_layout.DOTTED_CIRCLE, ".notdef") for g, _, _ in pic[0]):
+            stacked[e.code] = pic
+    pictures = {}
     ligatures = nirvel_layout.syllable_rules(codec, syllables, shape, plain,
-                                             lambda n: n in hmtx.metrics and hmtx[n][0] > 0)
+                                             lambda n: n in hmtx.metrics and hmtx[n][0] > 0, pictures=pictures)
     lig_names = {}
     for k, codes in enumerate(sorted(ligatures, key=lambda c: (len(c), c))):
         parts, width = ligatures[codes]
         name = f"syl.{k:05d}"
         add_composite(font, name, parts, width)
         lig_names[codes] = name
+    nepali_letters = [e.code for e in entries if e.kind == "base" and "--language=ne" in e.options.split()
+                      and e.text not in NO_BASE_TEXT]
+    joining = {c for c, e in codec.entries.items()
+               if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS}
+    joining |= {codec.halant_code} | set(codec.half_forms)
+    variants, pairs = nirvel_layout.conjunct_system(pictures, set(stacked), set(nepali_letters), joining)
+    system = None
+    if stacked:
+        key_glyphs = {}
+        for code, (parts, width) in sorted(stacked.items()):
+            key_glyphs[code] = f"nepali.{code:03d}"
+            add_composite(font, key_glyphs[code], parts, width)
+        nepali_syllables = {}
+        for k, (codes, (parts, width)) in enumerate(sorted(variants.items())):
+            name = f"nepali.syl.{k:05d}"
+            add_composite(font, name, parts, width)
+            nepali_syllables[tuple(key_glyphs.get(c) or cmap[c] for c in codes)] = name
+        twins = {}
+        for code in sorted({head[-1] for head, _ in pairs}):
+            twins[code] = f"nepali.twin.{code:03d}"
+            add_composite(font, twins[code], [(cmap[code], 0, 0)], hmtx[cmap[code]][0])
+        no_base_codes = {32} | {e.code for e in entries if e.text in NO_BASE_TEXT}
+        system = {"keys": key_glyphs, "letters": nepali_letters, "pairs": pairs, "twins": twins,
+                  "word": [c for c in cmap if c not in no_base_codes], "syllables": nepali_syllables}
 
     names = {}
     for prefix_, table in (("half", halves), ("solo", solo), ("half", conj)):
@@ -320,7 +358,7 @@ def add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts):
             add_composite(font, name, parts[:k] + [(both,) + parts[k][1:]] + parts[k + 1:], width)
             sign_dots.append((lig_names[codes], mc, name))
     return nirvel_layout.feature_text(cmap, lig_names, lone, where, lone_names, no_base, clusters, sign_mods,
-                                      sign_dots)
+                                      sign_dots, system)
 
 
 def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
@@ -359,7 +397,7 @@ def build(map_path, source_path, out_path, hb_shape="hb-shape", texts=()):
     cmap = add_glyphs(font, entries, placements)
     fea = add_layout(font, map_path, entries, cmap, source_path, hb_shape, texts)
     glyphs = sorted(set(cmap.values()) | {".notdef"} |
-                    {n for n in font.getGlyphOrder() if n.startswith(("syl.", "lone.", "half.", "solo.", "ilead.", "ithen.", "ihead.", "isolo.", "signmod.", "sdot."))})
+                    {n for n in font.getGlyphOrder() if n.startswith(GLYPH_PREFIXES)})
 
     opts = subset.Options()
     opts.glyph_names = True

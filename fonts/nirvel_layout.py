@@ -209,13 +209,14 @@ def render_with(codes, ligatures, plain, longest):
 
 # --- the rules ------------------------------------------------------------------
 
-def syllable_rules(codec, syllables, shape, plain, spacing):
+def syllable_rules(codec, syllables, shape, plain, spacing, pictures=None):
     """Ligatures {codes: (parts, width)} for the syllables the plain glyphs draw wrongly.
 
     shape(texts, language) returns one HarfBuzz run per text; spacing(glyph)
     tells a glyph with an advance from a sign. Shorter syllables
     are settled first, so a longer one gets a rule only when the shorter
-    rules do not already draw it right."""
+    rules do not already draw it right. pictures, when given, receives
+    {codes: (Nepali picture, default picture, the one drawn)}."""
     items = []
     for s in dict.fromkeys(syllables):
         try:
@@ -237,6 +238,8 @@ def syllable_rules(codec, syllables, shape, plain, spacing):
         # the language whose letter forms the codes already draw (Nepali on a tie)
         best = max(pics, key=lambda p: overlap(p, base, spacing))
         targets.setdefault(codes, best)
+        if pictures is not None:
+            pictures.setdefault(codes, (pics[0], pics[1], best))
     ligatures = {}
     longest = 1
     for codes in sorted(targets, key=lambda c: (len(c), c)):
@@ -245,6 +248,30 @@ def syllable_rules(codec, syllables, shape, plain, spacing):
             ligatures[codes] = target
             longest = max(longest, len(codes))
     return ligatures
+
+
+def conjunct_system(pictures, stacked, nepali_letters, joining):
+    """What a word needs to be drawn in one conjunct system.
+
+    A conjunct key (ङ्ग, ट्ट) draws the stacked form, as the keyboard shows it; letters and
+    halant pairs draw the Nepali forms (झ, ह्‌य, न्‌न). In a word that holds both, the key
+    takes the Nepali form too, as shaping the word draws it. pictures: of syllable_rules;
+    stacked: the codes of those keys; nepali_letters: the codes drawn in a Nepali form of
+    their own; joining: the codes a pair is made of (the single consonants, the halant, the
+    half form keys). Returns the syllables holding a key with their Nepali pictures
+    {codes: picture}, and the pairs drawn in a Nepali form of their own, as groups
+    [(codes before the last, last codes)]."""
+    variants = {codes: ne for codes, (ne, und, _) in sorted(pictures.items())
+                if any(c in stacked for c in codes)}
+    after = {}
+    for codes, (ne, und, drawn) in sorted(pictures.items()):
+        if len(codes) > 3 or not all(c in joining for c in codes) or any(c in stacked for c in codes):
+            continue
+        if any(c in nepali_letters for c in codes):
+            continue  # the letter alone already says so
+        if same_picture(drawn, ne) and not same_picture(ne, und):
+            after.setdefault(codes[:-1], set()).add(codes[-1])
+    return variants, sorted((head, tuple(sorted(last))) for head, last in after.items())
 
 
 def _grouped(groups, picture, code):
@@ -585,8 +612,59 @@ def _dispatched(name, kinds):
     return lines
 
 
+def system_text(cmap, system):
+    """Lookups that give a conjunct key its Nepali form in a word with one. system: "keys",
+    the Nepali glyph of each key {code: name}; "letters", the codes drawn in a Nepali form
+    of their own; "pairs", the pairs of conjunct_system; "twins", {code: name} a copy of the
+    code that ends such a pair; "word", the codes of a word's letters and signs;
+    "syllables", {glyphs: glyph} the syllables of the keys' Nepali glyphs.
+
+    A word has no fixed length, so the key is matched to a Nepali form next to it with the
+    word's other letters skipped: they are base glyphs, and the lookup ignores those; the
+    keys, the Nepali forms and what ends a word are not. The last code of a Nepali pair is
+    first changed for its twin, so that the pair stands out as one glyph, and back after."""
+    alt, letters, pairs, twins = system["keys"], system["letters"], system["pairs"], system["twins"]
+    word = {_g(cmap[c]) for c in system["word"]}
+    key_glyphs = {_g(cmap[c]) for c in alt}
+    nepali = {_g(cmap[c]) for c in letters} | {_g(n) for n in twins.values()} | {_g(n) for n in alt.values()}
+    codes = {_g(x) for x in cmap.values()}
+    standing = key_glyphs | nepali | (codes - word)
+    bases = sorted(codes - standing)
+    lines = ["table GDEF {", f"  GlyphClassDef [{' '.join(bases)}], [{' '.join(sorted(standing))}], , ;",
+             "} GDEF;", ""]
+    lines.append("lookup to_twin {")
+    for code in sorted(twins):
+        lines.append(f"  sub {_g(cmap[code])} by {_g(twins[code])};")
+    lines.append("} to_twin;")
+    lines.append("lookup twin_pick {")
+    for head, last in pairs:
+        back = "".join(_g(cmap[c]) + " " for c in head[:-1])
+        lines.append(f"  sub {back}{_g(cmap[head[-1]])}' lookup to_twin {_class(frozenset(_g(cmap[c]) for c in last))};")
+    lines.append("} twin_pick;")
+    # reached only at the code that ends a pair, so that other letters pay nothing for it
+    lines += ["lookup twins {", f"  sub {_class(frozenset(_g(cmap[c]) for c in twins))}' lookup twin_pick;",
+              "} twins;"]
+    lines.append("lookup to_nepali {")
+    for code in sorted(alt):
+        lines.append(f"  sub {_g(cmap[code])} by {_g(alt[code])};")
+    lines.append("} to_nepali;")
+    keys, forms = _class(frozenset(key_glyphs)), _class(frozenset(nepali))
+    # twice: a key before another that a Nepali form changes follows it on the second pass
+    for name in ("one_system", "one_system_2"):
+        lines += [f"lookup {name} {{", "  lookupflag IgnoreBaseGlyphs;",
+                  f"  sub {forms} {keys}' lookup to_nepali;", f"  sub {keys}' lookup to_nepali {forms};",
+                  f"}} {name};"]
+    # defined last, as a feature's lookups run in the order they are defined
+    lines.append("lookup from_twin {")
+    for code in sorted(twins):
+        lines.append(f"  sub {_g(twins[code])} by {_g(cmap[code])};")
+    lines.append("} from_twin;")
+    lines.append("")
+    return lines
+
+
 def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, clusters=None, sign_mods=None,
-                 sign_dots=None):
+                 sign_dots=None, system=None):
     """The .fea source: half forms by context, the syllable ligatures, then the signs with
     no letter. clusters: the three tables of cluster_rules, the glyph names of their
     forms {code: [name of each]}, the halant code and the codes of consonants."""
@@ -596,6 +674,8 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     has_base = [g for g in all_glyphs if g not in no_base]
     lines.append("@HASBASE = [" + " ".join(_g(g) for g in has_base) + "];")
     lines.append("")
+    if system and clusters:
+        lines.extend(system_text(cmap, system))
     if clusters:
         halves, solo, conj, names, halant, consonants, codec_short_i, short_i = clusters
         hal = _g(cmap[halant])
@@ -700,22 +780,24 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     # longest first, so that a syllable is never cut by a shorter one inside it; one lookup
     # for each first two codes, reached by a rule on those two, so that shaping tries only
     # the syllables that can start at a letter, not all that begin with it
+    seqs = {tuple(cmap[c] for c in codes): name for codes, name in ligatures.items()}
+    if system:
+        seqs.update(system["syllables"])
     by_start = {}
-    for codes in sorted(ligatures, key=lambda c: (-len(c), c)):
-        if len(codes) < 2:
-            raise LayoutError(f"a syllable of one code: {codes}")
-        by_start.setdefault(codes[:2], []).append(codes)
-    for start in sorted(by_start):
-        lines.append(f"lookup syl_{start[0]:03d}_{start[1]:03d} {{")
-        for codes in by_start[start]:
-            seq = " ".join(_g(cmap[c]) for c in codes)
-            lines.append(f"  sub {seq} by {_g(ligatures[codes])};")
-        lines.append(f"}} syl_{start[0]:03d}_{start[1]:03d};")
+    for seq in sorted(seqs, key=lambda q: (-len(q), q)):
+        if len(seq) < 2:
+            raise LayoutError(f"a syllable of one glyph: {seq}")
+        by_start.setdefault(seq[:2], []).append(seq)
+    starts = sorted(by_start)
+    for k, start in enumerate(starts):
+        lines.append(f"lookup syl_{k:04d} {{")
+        for seq in by_start[start]:
+            lines.append(f"  sub {' '.join(_g(x) for x in seq)} by {_g(seqs[seq])};")
+        lines.append(f"}} syl_{k:04d};")
     lines.append("")
     lines.append("lookup syllables {")
-    for start in sorted(by_start):
-        a, b = start
-        lines.append(f"  sub {_g(cmap[a])}' lookup syl_{a:03d}_{b:03d} {_g(cmap[b])};")
+    for k, (a, b) in enumerate(starts):
+        lines.append(f"  sub {_g(a)}' lookup syl_{k:04d} {_g(b)};")
     lines.append("} syllables;")
     lines.append("")
     if sign_dots:
@@ -742,6 +824,9 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
     lines.append("} lone_before;")
     lines.append("")
     lines.append("feature ccmp {")
+    if system and clusters:
+        for name in ("twins", "one_system", "one_system_2", "from_twin"):
+            lines.append(f"  lookup {name};")
     if clusters:
         lines.append("  lookup halves;")
     if sign_mods:

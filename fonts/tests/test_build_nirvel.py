@@ -35,7 +35,7 @@ CODES = range(33, 127)
 
 def _flatten(font, name, x, y, out):
     g = font["glyf"][name]
-    if g.isComposite() and name.split(".")[0] in ("nirvel", "syl", "lone"):
+    if g.isComposite() and name.startswith(("nirvel.",) + build_nirvel.GLYPH_PREFIXES):
         for c in g.components:
             _flatten(font, c.glyphName, x + c.x, y + c.y, out)
     else:
@@ -198,6 +198,26 @@ class BuiltFace(unittest.TestCase):
                 want = [drawn(SOURCE, text, ["--script=deva", f"--language={lang}"], source=True)
                         for lang in ("ne", "und")]
                 self.assertTrue(any(same(got, w) for w in want), f"{codes}: {got} vs {want}")
+
+    def test_a_word_draws_its_conjuncts_in_one_system(self):
+        # a conjunct key stays stacked, as on its key, unless its word has a Nepali form
+        cases = [
+            ("x\\ofD:n", "ह्याङ्गुल", "ne"),       # a halant pair before the key
+            ("6\\ofakTLsf", "ट्याबपट्टीका", "ne"),  # three letters between
+            ("/JT/8\\ofd", "रोट्टरड्याम", "ne"),     # the pair after the key
+            ("a]lGgD", "बेन्निङ्ग", "ne"),          # a half form key and its letter
+            ("H]DHJp", "झेङ्गझोउ", "ne"),            # a letter of its own Nepali form
+            ("/D", "रङ्ग", "und"),
+            ("kTL", "पट्टी", "und"),
+        ]
+        for codes, text, lang in cases:
+            with self.subTest(text=text):
+                got = drawn(FONT, codes, ["--features=-kern"])
+                want = drawn(SOURCE, text, ["--script=deva", f"--language={lang}"], source=True)
+                self.assertTrue(same(got, want), f"{codes}: {got} vs {want}")
+        # the next word is a word of its own
+        names = [g for g, _, _ in drawn(FONT, "x\\of ;D", ["--features=-kern"])[0]]
+        self.assertIn("ngagadeva", names)
 
     def test_a_sign_with_no_letter_sits_on_a_dotted_circle(self):
         circle = "uni25CC"
