@@ -3,6 +3,7 @@
 // Handles are slot numbers + 1. Every created object is counted while it lives, so a test
 // can see that a routine left nothing behind.
 #include <QFile>
+#include <QResource>
 #include <QFontDatabase>
 #include <QHash>
 #include <algorithm>
@@ -292,6 +293,14 @@ int GetObject(HGDIOBJ h, int size, void* out) {
 }
 
 void GdiRegisterFont(const char* resourcePath) {
+    // A face stored whole in the program is used where it lies, not copied to the heap:
+    // only the tables shaping reads come into memory.
+    const QResource r(QString::fromUtf8(resourcePath));
+    if (r.isValid() && r.compressionAlgorithm() == QResource::NoCompression && r.data()) {
+        QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size())));
+        return;
+    }
     QFile f(QString::fromUtf8(resourcePath));
     if (f.open(QIODevice::ReadOnly)) QFontDatabase::addApplicationFontFromData(f.readAll());
 }
