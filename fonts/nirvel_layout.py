@@ -697,31 +697,18 @@ def feature_text(cmap, ligatures, lone, lone_where, lone_names, no_base_codes, c
             lines.append("")
         i_lead, i_then, i_head, i_solo, i_join, i_names = short_i
         si = _g(cmap[codec_short_i])
-        for n in range(max([len(v) for v in i_solo.values()] or [0])):
-            lines.append(f"lookup i_solo_{n} {{")
-            for code in sorted(i_solo):
-                if n < len(i_solo[code]):
-                    lines.append(f"  sub {_g(cmap[code])} by {_g(i_names['solo', code][n])};")
-            lines.append(f"}} i_solo_{n};")
-        for n in range(max([len(v) for v in i_lead.values()] or [0])):
-            lines.append(f"lookup i_lead_{n} {{")
-            for code in sorted(i_lead):
-                if n < len(i_lead[code]):
-                    lines.append(f"  sub {_g(cmap[code])} {hal} by {_g(i_names['lead', code][n])};")
-            lines.append(f"}} i_lead_{n};")
-        for n in range(max([len(v) for v in i_then.values()] or [0])):
-            lines.append(f"lookup i_then_{n} {{")
-            for code in sorted(i_then):
-                if n < len(i_then[code]):
-                    lines.append(f"  sub {_g(cmap[code])} {hal} {si} by {_g(i_names['then', code][n])};")
-            lines.append(f"}} i_then_{n};")
-        for n in range(max([len(v) for v in i_head.values()] or [0])):
-            lines.append(f"lookup i_head_{n} {{")
-            for pair in sorted(i_head):
-                if n < len(i_head[pair]):
-                    a, b = pair
-                    lines.append(f"  sub {_g(cmap[a])} {hal} {_g(cmap[b])} {hal} by {_g(i_names['head', pair][n])};")
-            lines.append(f"}} i_head_{n};")
+        def nth_forms(name, table, kind, seq):
+            """One lookup for each form: the n-th form of every key of table."""
+            for n in range(max([len(v) for v in table.values()] or [0])):
+                lines.append(f"lookup {name}_{n} {{")
+                for key in sorted(table):
+                    if n < len(table[key]):
+                        lines.append(f"  sub {seq(key)} by {_g(i_names[kind, key][n])};")
+                lines.append(f"}} {name}_{n};")
+        nth_forms("i_solo", i_solo, "solo", lambda c: _g(cmap[c]))
+        nth_forms("i_lead", i_lead, "lead", lambda c: f"{_g(cmap[c])} {hal}")
+        nth_forms("i_then", i_then, "then", lambda c: f"{_g(cmap[c])} {hal} {si}")
+        nth_forms("i_head", i_head, "head", lambda p: f"{_g(cmap[p[0]])} {hal} {_g(cmap[p[1]])} {hal}")
         letters_after = sorted({c for v in i_head.values() for _, cs in v for c in cs} |
                                {c for v in i_join.values() for _, _, cs in v for c in cs})
         if letters_after:
