@@ -274,6 +274,15 @@ def conjunct_system(pictures, stacked, nepali_letters, joining):
     return variants, sorted((head, tuple(sorted(last))) for head, last in after.items())
 
 
+def single_letters(codec):
+    """{consonant: the code of its own key}"""
+    singles = {}
+    for c, e in sorted(codec.entries.items()):
+        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
+            singles.setdefault(e.text, c)
+    return singles
+
+
 def _grouped(groups, picture, code):
     """Adds code to the group of its picture: letters after which a half form is drawn the same."""
     for form, nexts in groups:
@@ -300,10 +309,7 @@ def cluster_rules(codec, shape, plain, cmap):
     Returns three {code: [(picture, [codes of the next letter])]}: for the letters, the half
     form keys and the conjunct keys."""
     H = nirvel_codec.HALANT
-    singles = {}
-    for c, e in sorted(codec.entries.items()):
-        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
-            singles.setdefault(e.text, c)
+    singles = single_letters(codec)
     letters = sorted(singles)
     probe = "क"
     k = len(letters)
@@ -376,10 +382,7 @@ def short_i_rules(codec, shape):
     Where C2 C3 join into one form (स्थ), C1 (and its halant) becomes ि with C1's half form and
     the ि code goes, so that the syllable rules draw C2 C3 as they stand."""
     H = nirvel_codec.HALANT
-    singles = {}
-    for c, e in sorted(codec.entries.items()):
-        if e.kind == "base" and len(e.text) == 1 and e.text in nirvel_codec.CONSONANTS and not e.after:
-            singles.setdefault(e.text, c)
+    singles = single_letters(codec)
     letters = sorted(singles)
     k = len(letters)
     runs = shape([a + H + b + H + c + nirvel_codec.SHORT_I for a in letters for b in letters for c in letters]
