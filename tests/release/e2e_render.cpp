@@ -3,13 +3,14 @@
 // a volley's letters off a screenshot of the game field the same way.
 //
 //   kelvaran_e2e_render panel NAME e|n SPEED OUT.png   the user panel, name and average speed
-//   kelvaran_e2e_render letters FIELD.png AXSIZ AYSIZ FACE  prints the letters of the volley shown
+//   kelvaran_e2e_render letters FIELD.png AXSIZ AYSIZ FACE  prints the volley's letters, a line for each reading
 #include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "draw/kit.h"
@@ -72,19 +73,23 @@ std::string drawnMask(Canvas& c, const std::string& word) {
 }
 
 // Letters after word whose pixels are all seen, until the drawing is exactly what is seen.
-bool readOn(Canvas& c, const std::string& seen, std::string& word) {
-    if (word.size() >= 2 && drawnMask(c, word) == seen) return true;
-    if (word.size() == 5) return false;
+// Two readings may draw the same pixels (l and i when the dot meets the stem): all are kept.
+void readOn(Canvas& c, const std::string& seen, std::string& word, std::vector<std::string>& readings) {
+    if (readings.size() >= 6) return;
+    if (word.size() >= 2 && drawnMask(c, word) == seen) {
+        readings.push_back(word);
+        return;
+    }
+    if (word.size() == 5) return;
     for (char ch = 'a'; ch <= 'y'; ++ch) {
         const std::string drawn = drawnMask(c, word + ch);
         bool fits = true;
         for (size_t i = 0; i < drawn.size() && fits; ++i) fits = drawn[i] == '0' || seen[i] == '1';
         if (!fits) continue;
         word += ch;
-        if (readOn(c, seen, word)) return true;
+        readOn(c, seen, word, readings);
         word.pop_back();
     }
-    return false;
 }
 
 // The volley's letters are drawn 20 pixels above the arrow's top (the opponent's at steps 1
@@ -102,10 +107,10 @@ int letters(const char* fieldPng, int axs, int ays, const char* face) {
         const std::string seen = whiteMask(field, axs - 110 - back, ays - 150 - back, kLetterW, kLetterH);
         if (seen.find('1') == std::string::npos) continue;
         std::string word;
-        if (readOn(c, seen, word)) {
-            std::printf("%s\n", word.c_str());
-            return 0;
-        }
+        std::vector<std::string> readings;
+        readOn(c, seen, word, readings);
+        for (const std::string& r : readings) std::printf("%s\n", r.c_str());
+        if (!readings.empty()) return 0;
     }
     return 1;
 }

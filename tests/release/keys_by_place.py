@@ -129,11 +129,14 @@ def one_layout(layout, env, results):
             field.save(field_png)
             r = subprocess.run([ri.RENDER, "letters", field_png, str(lay.axsiz), str(lay.aysiz), "Times New Roman"],
                                capture_output=True, text=True)
-            return r.stdout.strip() if r.returncode == 0 else None
+            return r.stdout.split() if r.returncode == 0 else None
         hit = None
         for _ in range(4):  # a volley seen late may end before its letters are typed
-            word = ri.wait_for("a volley's letters", letters, 15)
-            press_places(word)
+            readings = ri.wait_for("a volley's letters", letters, 15)
+            word = "/".join(readings)
+            # where two readings draw alike, each is typed: a wrong letter starts the volley again
+            for reading in readings:
+                press_places(reading)
             try:
                 ri.wait_for("the score to change after a hit", lambda: not ri.same(score(), before), 4)
                 hit = word

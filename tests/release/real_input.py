@@ -433,15 +433,18 @@ def run():
                 r = subprocess.run([RENDER, "letters", field_png, str(lay.axsiz), str(lay.aysiz), face],
                                    capture_output=True, text=True)
                 if r.returncode == 0:
-                    return r.stdout.strip()
+                    return r.stdout.split()
             return None
         # A volley lasts five seconds: one seen late may end before its letters are typed,
         # so a few volleys are allowed for one hit.
         score = lambda: region(shot(), lay, 502, lay.tooly + 2, 633, lay.tooly + 23)
         hit = None
         for _ in range(4):
-            word = wait_for("a volley's letters", letters, 15)
-            type_text(word)
+            readings = wait_for("a volley's letters", letters, 15)
+            word = "/".join(readings)
+            # where two readings draw alike, each is typed: a wrong letter starts the volley again
+            for reading in readings:
+                type_text(reading)
             try:
                 wait_for("the score to change after a hit", lambda: not same(score(), score_before), 4)
                 hit = word
