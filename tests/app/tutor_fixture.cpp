@@ -72,6 +72,18 @@ void TutorTest::startLesson(UINT lessonCommand) {
     drain();
 }
 
+void TutorTest::startFreeTextDrill(const std::string& text) {
+    answerUserDialogWithOk(0);
+    command(124);
+    drain();
+    command(121);  // free-hand mode
+    command(104);  // typing
+    drain();
+    type(text);
+    command(120);  // drill it
+    drain();
+}
+
 bool TutorTest::statusBarHasText() {
     for (int y = ysiz - 18; y < ysiz - 4; ++y)
         for (int x = 5; x < 300; ++x)

@@ -31,6 +31,8 @@ protected:
     void answerUserDialogWithCancel();
     // Starts a lesson from the menu with user 0 chosen; returns once it runs.
     void startLesson(UINT lessonCommand);
+    // With user 0 chosen, types text in the free-hand editor and drills it.
+    void startFreeTextDrill(const std::string& text);
     // The text in the help panel's face, as last drawn (read back from the globals is not
     // possible: the panel is pixels), is checked by colour: true when any black text pixel
     // lies in the help panel face.

@@ -38,15 +38,7 @@ protected:
         return {first, last};
     }
     void startDrill() {
-        answerUserDialogWithOk(0);
-        command(124);
-        drain();
-        command(121);  // free-hand mode
-        command(104);  // typing
-        drain();
-        type("abc def");
-        command(120);  // drill it
-        drain();
+        startFreeTextDrill("abc def");
         ASSERT_EQ(justdoit, 1);
     }
 };

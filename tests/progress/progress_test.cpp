@@ -119,15 +119,7 @@ TEST_F(Progress, ScriptedLessonsAreCountedAndRecordedPerUserAndScript) {
 
 // A free text drilled counts like a lesson.
 TEST_F(Progress, FreeTextDrillIsCounted) {
-    answerUserDialogWithOk(0);
-    command(124);
-    drain();
-    command(121);  // free-hand mode
-    command(104);  // typing
-    drain();
-    type("abc def");
-    command(120);  // drill it
-    drain();
+    startFreeTextDrill("abc def");
     ASSERT_EQ(justdoit, 1);
     typeLine({0, 1});
     EXPECT_EQ(rows("SELECT row_group, wrong, speed FROM lines"), std::vector<std::string>{"5|2|NULL"});

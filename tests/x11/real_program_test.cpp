@@ -137,9 +137,9 @@ protected:
     }
 
     // Top-level windows called name that are shown.
-    int shownNamed(const std::string& name) {
+    std::vector<xcb_window_t> shownWindowsNamed(const std::string& name) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-        int count = 0;
+        std::vector<xcb_window_t> found;
         if (auto* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
             const xcb_window_t* kids = xcb_query_tree_children(tree);
             for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
@@ -149,36 +149,21 @@ protected:
                 if (!shown) continue;
                 auto* p = xcb_get_property_reply(
                     x, xcb_get_property(x, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
-                count += p && std::string(static_cast<const char*>(xcb_get_property_value(p)),
-                                          size_t(xcb_get_property_value_length(p))) == name;
-                free(p);
-            }
-            free(tree);
-        }
-        return count;
-    }
-
-    // The top-level window called name, or 0.
-    xcb_window_t windowNamed(const std::string& name) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-        xcb_window_t found = 0;
-        if (auto* tree = xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr)) {
-            const xcb_window_t* kids = xcb_query_tree_children(tree);
-            for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-                auto* attr = xcb_get_window_attributes_reply(x, xcb_get_window_attributes(x, kids[i]), nullptr);
-                const bool shown = attr && attr->map_state == XCB_MAP_STATE_VIEWABLE;
-                free(attr);
-                if (!shown) continue;
-                auto* p = xcb_get_property_reply(
-                    x, xcb_get_property(x, 0, kids[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
                 if (p && std::string(static_cast<const char*>(xcb_get_property_value(p)),
                                      size_t(xcb_get_property_value_length(p))) == name)
-                    found = kids[i];
+                    found.push_back(kids[i]);
                 free(p);
             }
             free(tree);
         }
         return found;
+    }
+    int shownNamed(const std::string& name) { return int(shownWindowsNamed(name).size()); }
+
+    // The top-level window called name, or 0.
+    xcb_window_t windowNamed(const std::string& name) {
+        const std::vector<xcb_window_t> found = shownWindowsNamed(name);
+        return found.empty() ? 0 : found.front();
     }
 
     // The toolbar's grey shows once the splash is over and the users are loaded.
