@@ -107,6 +107,20 @@ static Window windowOf(Display* d, long pid, double timeoutMs) {
     return 0;
 }
 
+/* The display, with the window of pid (waited for) reporting its damage; NULL if either fails. */
+static Display* openDamaged(long pid, Window* w, int* evBase) {
+    Display* d = XOpenDisplay(NULL);
+    if (!d) return NULL;
+    XSetErrorHandler(ignoreErrors);
+    int errBase;
+    if (!XDamageQueryExtension(d, evBase, &errBase) || !(*w = windowOf(d, pid, 5000))) {
+        XCloseDisplay(d);
+        return NULL;
+    }
+    XDamageCreate(d, *w, XDamageReportRawRectangles);
+    return d;
+}
+
 static long pixelAt(Display* d, Window w, int x, int y) {
     XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!img) return -1;
@@ -242,14 +256,10 @@ static int type(int argc, char** argv) {
     const char* text = argv[2];
     int rx = 0, ry = 0, rw = 1 << 20, rh = 1 << 20;
     if (argc >= 7) rx = atoi(argv[3]), ry = atoi(argv[4]), rw = atoi(argv[5]), rh = atoi(argv[6]);
-    Display* d = XOpenDisplay(NULL);
+    int evBase;
+    Window w;
+    Display* d = openDamaged(pid, &w, &evBase);
     if (!d) return 1;
-    XSetErrorHandler(ignoreErrors);
-    int evBase, errBase;
-    if (!XDamageQueryExtension(d, &evBase, &errBase)) return 1;
-    const Window w = windowOf(d, pid, 5000);
-    if (!w) return 1;
-    XDamageCreate(d, w, XDamageReportRawRectangles);
     XSync(d, False);
     const int n = (int)strlen(text);
     double* sent = calloc((size_t)n + 1, sizeof(double));
@@ -385,14 +395,10 @@ static int redraw(int argc, char** argv, int resize) {
     if (argc < 1) return 2;
     const long pid = atol(argv[0]);
     const int times = argc >= 2 ? atoi(argv[1]) : (resize ? 6 : 10);
-    Display* d = XOpenDisplay(NULL);
+    int evBase;
+    Window w;
+    Display* d = openDamaged(pid, &w, &evBase);
     if (!d) return 1;
-    XSetErrorHandler(ignoreErrors);
-    int evBase, errBase;
-    if (!XDamageQueryExtension(d, &evBase, &errBase)) return 1;
-    const Window w = windowOf(d, pid, 5000);
-    if (!w) return 1;
-    XDamageCreate(d, w, XDamageReportRawRectangles);
     const int screen = DefaultScreen(d);
     const Window root = RootWindow(d, screen);
     Window top = w;  /* the frame the window manager put around it, for the maximised state */
